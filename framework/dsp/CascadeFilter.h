@@ -1,0 +1,89 @@
+#pragma once
+
+#include "BiquadStage.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace Dsp
+{
+
+// A cascade of biquad sections with one history per channel. Blocks are filtered in place; the
+// history carries from block to block, so splitting a signal into blocks never changes the result.
+// Designing new coefficients leaves the history alone.
+template <int Stages, int Channels>
+class CascadeFilter
+{
+  static_assert(Stages >= 1 && Channels >= 1);
+
+public:
+  // Direct Form I over `count` samples of `channel` (0 .. Channels - 1), in place.
+  void ProcessI(int count, double* samples, int channel) noexcept
+  {
+    for (int s = 0; s < Stages; ++s)
+    {
+      const BiquadStage& c = mStages[s];
+      History& h = mHistory[channel][s];
+      double x1 = h.x1, x2 = h.x2, y1 = h.y1, y2 = h.y2;
+      for (int i = 0; i < count; ++i)
+      {
+        const double x = samples[i];
+        // The y1 term comes last so that the recursion waits on one multiply and one subtract.
+        const double y = (c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a2 * y2) - c.a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        samples[i] = y;
+      }
+      h.x1 = flushSubnormal(x1);
+      h.x2 = flushSubnormal(x2);
+      h.y1 = flushSubnormal(y1);
+      h.y2 = flushSubnormal(y2);
+    }
+  }
+
+  // Direct Form II over `count` samples of `channel` (0 .. Channels - 1), in place.
+  void ProcessII(int count, double* samples, int channel) noexcept
+  {
+    for (int s = 0; s < Stages; ++s)
+    {
+      const BiquadStage& c = mStages[s];
+      History& h = mHistory[channel][s];
+      double w1 = h.w1, w2 = h.w2;
+      for (int i = 0; i < count; ++i)
+      {
+        const double w = (samples[i] - c.a2 * w2) - c.a1 * w1;
+        samples[i] = c.b0 * w + c.b1 * w1 + c.b2 * w2;
+        w2 = w1;
+        w1 = w;
+      }
+      h.w1 = flushSubnormal(w1);
+      h.w2 = flushSubnormal(w2);
+    }
+  }
+
+protected:
+  std::array<BiquadStage, Stages> mStages{};
+
+private:
+  // Both forms keep their own history, so a filter is run in one form only.
+  struct History
+  {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0; // Direct Form I
+    double w1 = 0.0, w2 = 0.0;                     // Direct Form II
+  };
+
+  // A decaying tail in silence ends in subnormal numbers, which cost a hundred times more per
+  // operation and can stall at a fixed value forever. Cleared at the end of every block, they
+  // never outlive one block; ordinary values are untouched.
+  static double flushSubnormal(double v) noexcept
+  {
+    return std::abs(v) < std::numeric_limits<double>::min() ? 0.0 : v;
+  }
+
+  std::array<std::array<History, Stages>, Channels> mHistory{};
+};
+
+} // namespace Dsp
