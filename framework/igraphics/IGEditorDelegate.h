@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "iplug/IEditorDelegate.h"
+
+namespace iplug::igraphics
+{
+
+class IGraphics;
+
+/** An editor delegate whose window is an IGraphics context, built on demand by two functions the
+    plug-in stores: one makes the context, the other lays out its controls. */
+class IGEditorDelegate : public IEditorDelegate
+{
+public:
+  using MakeGraphicsFunc = std::function<IGraphics*()>;
+  using LayoutFunc = std::function<void(IGraphics*)>;
+
+  explicit IGEditorDelegate(int nParams);
+  ~IGEditorDelegate() override;
+
+  /** Main thread: builds the context and its layout, then runs OnUIOpen. False when already open. */
+  bool OpenWindow();
+  /** Main thread: runs OnUIClose, then deletes the context with its controls. */
+  void CloseWindow();
+
+  IGraphics* GetUI() const { return mGraphics.get(); }
+
+  MakeGraphicsFunc mMakeGraphicsFunc;
+  LayoutFunc mLayoutFunc;
+
+protected:
+  void UpdateEditorFromDelegate(int paramIdx, double normalizedValue) override;
+
+private:
+  std::unique_ptr<IGraphics> mGraphics;
+};
+
+} // namespace iplug::igraphics

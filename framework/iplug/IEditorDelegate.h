@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "iplug/IParam.h"
+#include "iplug/IPlugConstants.h"
+#include "iplug/IPlugQueue.h"
+
+namespace iplug
+{
+
+/** What an editor talks to: the parameters, the hooks the editor triggers, and the paths that carry
+    values and messages between the plug-in and its window. */
+class IEditorDelegate
+{
+public:
+  explicit IEditorDelegate(int nParams);
+  virtual ~IEditorDelegate() = default;
+  IEditorDelegate(const IEditorDelegate&) = delete;
+  IEditorDelegate& operator=(const IEditorDelegate&) = delete;
+
+  IParam* GetParam(int paramIdx) { return mParams[static_cast<size_t>(paramIdx)].get(); }
+  const IParam* GetParam(int paramIdx) const { return mParams[static_cast<size_t>(paramIdx)].get(); }
+  int NParams() const { return static_cast<int>(mParams.size()); }
+
+  virtual void OnParamChange(int /*paramIdx*/, EParamSource /*source*/, int /*sampleOffset*/ = -1) {}
+  virtual void OnParamChangeUI(int /*paramIdx*/, EParamSource /*source*/ = EParamSource::kUnknown) {}
+  virtual bool OnMessage(int /*msgTag*/, int /*ctrlTag*/, int /*dataSize*/, const void* /*pData*/) { return false; }
+  virtual void OnUIOpen() {}
+  virtual void OnUIClose() {}
+  /** After an accepted state restore: every value goes to the window. */
+  virtual void OnRestoreState();
+
+  /** Runs OnParamChange then OnParamChangeUI for every parameter in index order. */
+  void OnParamReset(EParamSource source);
+
+  /** A control changed a parameter. */
+  virtual void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  virtual void BeginInformHostOfParamChangeFromUI(int /*paramIdx*/) {}
+  virtual void EndInformHostOfParamChangeFromUI(int /*paramIdx*/) {}
+  /** Delivered synchronously to OnMessage. */
+  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0, const void* pData = nullptr);
+
+  /** Moves the window's controls of a parameter, then runs OnParamChangeUI with kDelegate. Called off the
+      main thread, the value is queued and delivered by the next idle tick instead. */
+  virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+  /** From the processor (any thread, never blocks): queued for the main thread. */
+  void SendParameterValueFromAPI(int paramIdx, double value, bool normalized);
+  /** Main thread: delivers what the other threads queued. */
+  void DrainEditorQueue();
+
+  bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
+
+protected:
+  /** The editor's side of SendParameterValueFromDelegate; a graphical delegate moves its controls. */
+  virtual void UpdateEditorFromDelegate(int /*paramIdx*/, double /*normalizedValue*/) {}
+
+private:
+  struct ParamChange
+  {
+    int paramIdx = kNoParameter;
+    double normalizedValue = 0.;
+  };
+
+  static constexpr size_t kQueueSize = 1024;
+
+  std::vector<std::unique_ptr<IParam>> mParams;
+  const std::thread::id mMainThread = std::this_thread::get_id(); // the thread that builds the instance
+  IPlugQueue<ParamChange> mEditorQueue{kQueueSize}; // any thread pushes, main thread pops
+};
+
+} // namespace iplug

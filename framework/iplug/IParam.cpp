@@ -1,0 +1,145 @@
+#include "iplug/IParam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace iplug
+{
+
+namespace
+{
+
+/** Decimals needed to show a multiple of `step`: 0.1 and 0.5 give one, 1 gives none. */
+int DecimalPlaces(double step)
+{
+  constexpr int kMaxPrecision = 6;
+  double scaled = std::fabs(step);
+  for (int p = 0; p < kMaxPrecision; ++p)
+  {
+    if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1., scaled))
+      return p;
+    scaled *= 10.;
+  }
+  return kMaxPrecision;
+}
+
+} // namespace
+
+void IParam::Init(EParamType type, const char* name, double defaultValue, double minVal, double maxVal,
+                  double step, const char* label, int flags, const char* group, EShape shape, EParamUnit unit)
+{
+  mType = type;
+  mName = name;
+  mLabel = label;
+  mGroup = group;
+  mFlags = flags;
+  mShape = shape;
+  mUnit = unit;
+  mMin = std::min(minVal, maxVal);
+  mMax = std::max(minVal, maxVal);
+  mStep = step > 0. ? step : 1.;
+  mDisplayPrecision = DecimalPlaces(mStep);
+  mDefault = Constrain(defaultValue);
+  Set(mDefault);
+}
+
+void IParam::InitBool(const char* name, bool defaultValue, const char* label, int flags, const char* group,
+                      const char* offText, const char* onText)
+{
+  Init(kTypeBool, name, defaultValue ? 1. : 0., 0., 1., 1., label, flags | kFlagStepped, group, kShapeLinear,
+       kUnitOnOff);
+  SetDisplayText(0., offText);
+  SetDisplayText(1., onText);
+}
+
+void IParam::InitEnum(const char* name, int defaultValue, int nEnums, const char* label, int flags,
+                      const char* group)
+{
+  Init(kTypeEnum, name, defaultValue, 0., std::max(nEnums - 1, 0), 1., label, flags | kFlagStepped, group,
+       kShapeLinear, kUnitIndexed);
+}
+
+void IParam::InitDouble(const char* name, double defaultValue, double minVal, double maxVal, double step,
+                        const char* label, int flags, const char* group, EShape shape, EParamUnit unit)
+{
+  Init(kTypeDouble, name, defaultValue, minVal, maxVal, step, label, flags, group, shape, unit);
+}
+
+void IParam::InitGain(const char* name, double defaultValue, double minVal, double maxVal, double step, int flags,
+                      const char* group)
+{
+  Init(kTypeDouble, name, defaultValue, minVal, maxVal, step, "dB", flags, group, kShapeLinear, kUnitDB);
+}
+
+void IParam::InitFrequency(const char* name, double defaultValue, double minVal, double maxVal, double step,
+                           int flags, const char* group)
+{
+  Init(kTypeDouble, name, defaultValue, minVal, maxVal, step, "Hz", flags, group, kShapeExp, kUnitFrequency);
+}
+
+void IParam::SetDisplayText(double value, const char* text)
+{
+  mDisplayTexts[value] = text;
+}
+
+double IParam::Constrain(double value) const
+{
+  if (GetStepped())
+    value = std::round(value / mStep) * mStep;
+  return std::clamp(value, mMin, mMax);
+}
+
+double IParam::ToNormalized(double value) const
+{
+  const double v = Constrain(value);
+  double n = 0.;
+  if (mShape == kShapeExp)
+    n = (std::log(v) - std::log(mMin)) / std::log(mMax / mMin);
+  else
+    n = (v - mMin) / (mMax - mMin);
+  return std::clamp(n, 0., 1.);
+}
+
+double IParam::FromNormalized(double normalizedValue) const
+{
+  const double n = std::clamp(normalizedValue, 0., 1.);
+  double v = 0.;
+  if (mShape == kShapeExp)
+    v = std::exp(std::log(mMin) + n * std::log(mMax / mMin));
+  else
+    v = mMin + n * (mMax - mMin);
+  return Constrain(v);
+}
+
+const char* IParam::GetDisplayText(double value) const
+{
+  const auto it = mDisplayTexts.find(value);
+  return it == mDisplayTexts.end() ? nullptr : it->second.c_str();
+}
+
+bool IParam::MapDisplayText(const char* text, double* pValue) const
+{
+  for (const auto& [value, displayText] : mDisplayTexts)
+  {
+    if (displayText == text)
+    {
+      *pValue = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IParam::GetDisplay(double value) const
+{
+  if (const char* text = GetDisplayText(value))
+    return text;
+  const double shown = (mFlags & kFlagNegateDisplay) ? -value : value;
+  char buf[64];
+  std::snprintf(buf, sizeof(buf), (mFlags & kFlagSignDisplay) ? "%+.*f" : "%.*f", mDisplayPrecision, shown);
+  return buf;
+}
+
+} // namespace iplug

@@ -1,0 +1,45 @@
+#include "iplug/IPlugAPIBase.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace iplug
+{
+
+IPlugAPIBase::IPlugAPIBase(const Config& config)
+: IPluginBase(config)
+{
+}
+
+void IPlugAPIBase::OnTimer()
+{
+  DrainEditorQueue();
+  OnIdle();
+}
+
+void IPlugAPIBase::SetHost(const char* name, int version)
+{
+  mHostName = name;
+  mHostVersion = version;
+  std::string lower = mHostName;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  mHost = lower.find("logic") != std::string::npos ? EHost::kHostLogic : EHost::kHostUnknown;
+}
+
+void IPlugAPIBase::SetParameterValueFromHost(int paramIdx, double normalizedValue)
+{
+  GetParam(paramIdx)->SetNormalized(normalizedValue);
+  OnParamChange(paramIdx, EParamSource::kHost, -1);
+  SendParameterValueFromAPI(paramIdx, GetParam(paramIdx)->GetNormalized(), true);
+}
+
+void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
+{
+  GetParam(paramIdx)->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, GetParam(paramIdx)->GetNormalized());
+  OnParamChange(paramIdx, EParamSource::kUI, -1);
+  OnParamChangeUI(paramIdx, EParamSource::kUI);
+}
+
+} // namespace iplug

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "iplug/IPluginBase.h"
+
+namespace iplug
+{
+
+/** What every format shares on the host's side: the host's identity, host-driven parameter changes
+    and the main-thread timer. */
+class IPlugAPIBase : public IPluginBase
+{
+public:
+  static constexpr int kIdleTimerMs = 20;
+
+  explicit IPlugAPIBase(const Config& config);
+
+  /** Main thread, every kIdleTimerMs, with or without a window. */
+  virtual void OnIdle() {}
+
+  /** The framework's timer tick: delivers queued values to the window, then runs OnIdle. */
+  void OnTimer();
+
+  /** Names the host; the framework recognises some hosts by name. */
+  void SetHost(const char* name, int version);
+  EHost GetHost() const { return mHost; }
+  const char* GetHostName() const { return mHostName.c_str(); }
+  int GetHostVersion() const { return mHostVersion; }
+
+  /** The track name the host gave the instance, if any. */
+  const char* GetTrackName() const { return mTrackName.c_str(); }
+  void SetTrackName(const char* name) { mTrackName = name; }
+
+  /** The host sets a parameter (automation). */
+  void SetParameterValueFromHost(int paramIdx, double normalizedValue);
+
+  /** Counts host notifications so a host (or a test) can see what it was told. */
+  int GetNumHostParamNotifications() const { return mNumHostParamNotifications; }
+
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+
+protected:
+  /** Tells the host a parameter moved; formats override. */
+  virtual void InformHostOfParamChange(int /*paramIdx*/, double /*normalizedValue*/) { ++mNumHostParamNotifications; }
+
+private:
+  EHost mHost = EHost::kHostUninit;
+  std::string mHostName;
+  int mHostVersion = 0;
+  std::string mTrackName;
+  int mNumHostParamNotifications = 0;
+};
+
+} // namespace iplug

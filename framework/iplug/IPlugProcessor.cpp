@@ -1,0 +1,62 @@
+#include "iplug/IPlugProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace iplug
+{
+
+IPlugProcessor::IPlugProcessor(const Config& config)
+: mLatency(config.latency)
+, mIOConfigs(ParseChannelIOStr(config.channelIOStr))
+{
+}
+
+void IPlugProcessor::ProcessBlock(double** inputs, double** outputs, int nFrames)
+{
+  const int nChans = std::min(mInputsConnected, mOutputsConnected);
+  for (int c = 0; c < nChans; ++c)
+  {
+    if (inputs[c] != outputs[c])
+      std::memcpy(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(std::max(nFrames, 0)));
+  }
+}
+
+int IPlugProcessor::NChannelsConnected(ERoute direction) const
+{
+  return direction == ERoute::kInput ? mInputsConnected : mOutputsConnected;
+}
+
+int IPlugProcessor::MaxNChannels(ERoute direction) const
+{
+  int maxChans = 0;
+  for (const IOConfig& io : mIOConfigs)
+    maxChans = std::max(maxChans, direction == ERoute::kInput ? io.nIn : io.nOut);
+  return maxChans;
+}
+
+void IPlugProcessor::SetChannelConnections(int nIn, int nOut)
+{
+  mInputsConnected = std::clamp(nIn, 0, MaxNChannels(ERoute::kInput));
+  mOutputsConnected = std::clamp(nOut, 0, MaxNChannels(ERoute::kOutput));
+}
+
+std::vector<IOConfig> IPlugProcessor::ParseChannelIOStr(const char* channelIOStr)
+{
+  std::vector<IOConfig> configs;
+  std::istringstream words(channelIOStr);
+  std::string word;
+  while (words >> word)
+  {
+    IOConfig io;
+    char dash = 0;
+    std::istringstream pair(word);
+    if (pair >> io.nIn >> dash >> io.nOut && dash == '-')
+      configs.push_back(io);
+  }
+  return configs;
+}
+
+} // namespace iplug

@@ -1,0 +1,140 @@
+#include "iplug/IPluginBase.h"
+
+#include <algorithm>
+
+namespace iplug
+{
+
+IPluginBase::IPluginBase(const Config& config)
+: IGEditorDelegate(config.nParams)
+, mPluginName(config.pluginName)
+, mProductName(config.productName)
+, mMfrName(config.mfrName)
+, mVersion(config.vendorVersion)
+, mUniqueID(config.uniqueID)
+, mMfrID(config.mfrID)
+, mPluginType(config.plugType)
+, mDoesMIDIIn(config.plugDoesMidiIn)
+, mDoesMIDIOut(config.plugDoesMidiOut)
+, mDoesMPE(config.plugDoesMPE)
+, mStateChunks(config.plugDoesChunks)
+, mHasUI(config.plugHasUI)
+, mEditorWidth(config.plugWidth)
+, mEditorHeight(config.plugHeight)
+, mMinWidth(std::min(config.plugMinWidth, config.plugMaxWidth))
+, mMaxWidth(std::max(config.plugMinWidth, config.plugMaxWidth))
+, mMinHeight(std::min(config.plugMinHeight, config.plugMaxHeight))
+, mMaxHeight(std::max(config.plugMinHeight, config.plugMaxHeight))
+, mHostResize(config.plugHostResize)
+, mBundleID(config.bundleID)
+, mPresets(static_cast<size_t>(std::max(config.nPresets, 0)))
+{
+}
+
+int IPluginBase::GetPluginVersion(bool decimal) const
+{
+  if (!decimal)
+    return mVersion;
+  const int major = (mVersion >> 16) & 0xFFFF;
+  const int minor = (mVersion >> 8) & 0xFF;
+  const int patch = mVersion & 0xFF;
+  return major * 10000 + minor * 100 + patch;
+}
+
+std::string IPluginBase::GetPluginVersionStr() const
+{
+  return std::to_string((mVersion >> 16) & 0xFFFF) + "." + std::to_string((mVersion >> 8) & 0xFF) + "." +
+         std::to_string(mVersion & 0xFF);
+}
+
+bool IPluginBase::SerializeParams(IByteChunk& chunk) const
+{
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const double value = GetParam(i)->Value();
+    chunk.Put(&value);
+  }
+  return true;
+}
+
+int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
+{
+  int pos = startPos;
+  for (int i = 0; i < NParams() && pos >= 0; ++i)
+  {
+    double value = 0.;
+    pos = chunk.Get(&value, pos);
+    if (pos >= 0)
+      GetParam(i)->Set(value);
+  }
+  OnParamReset(EParamSource::kPresetRecall);
+  return pos;
+}
+
+const IPreset* IPluginBase::GetPreset(int idx) const
+{
+  return idx >= 0 && idx < NPresets() ? &mPresets[static_cast<size_t>(idx)] : nullptr;
+}
+
+const char* IPluginBase::GetPresetName(int idx) const
+{
+  const IPreset* preset = GetPreset(idx);
+  return preset ? preset->mName.c_str() : "";
+}
+
+void IPluginBase::MakeDefaultPreset(const char* name, int nPresets)
+{
+  for (IPreset& preset : mPresets)
+  {
+    if (nPresets <= 0)
+      break;
+    if (preset.mInitialized)
+      continue;
+    preset.mInitialized = true;
+    preset.mName = name ? name : "Empty";
+    preset.mChunk.Clear();
+    SerializeState(preset.mChunk);
+    --nPresets;
+  }
+}
+
+void IPluginBase::ModifyCurrentPreset(const char* name)
+{
+  if (mCurrentPresetIdx < 0 || mCurrentPresetIdx >= NPresets())
+    return;
+  IPreset& preset = mPresets[static_cast<size_t>(mCurrentPresetIdx)];
+  preset.mChunk.Clear();
+  SerializeState(preset.mChunk);
+  preset.mInitialized = true;
+  if (name)
+    preset.mName = name;
+}
+
+bool IPluginBase::RestorePreset(int idx)
+{
+  if (idx < 0 || idx >= NPresets())
+    return false;
+  IPreset& preset = mPresets[static_cast<size_t>(idx)];
+  if (!preset.mInitialized)
+  {
+    preset.mInitialized = true;
+    preset.mChunk.Clear();
+    SerializeState(preset.mChunk);
+    mCurrentPresetIdx = idx;
+    return true;
+  }
+  const IByteChunk chunk = preset.mChunk; // the reader may store into this very slot
+  if (UnserializeState(chunk, 0) < 1)
+    return false;
+  mCurrentPresetIdx = idx;
+  OnRestoreState();
+  return true;
+}
+
+void IPluginBase::PruneUninitializedPresets()
+{
+  std::erase_if(mPresets, [](const IPreset& preset) { return !preset.mInitialized; });
+  mCurrentPresetIdx = std::clamp(mCurrentPresetIdx, 0, std::max(NPresets() - 1, 0));
+}
+
+} // namespace iplug

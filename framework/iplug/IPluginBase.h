@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "igraphics/IGEditorDelegate.h"
+#include "iplug/Config.h"
+#include "iplug/IByteChunk.h"
+
+namespace iplug
+{
+
+/** One preset slot: a name and the state chunk stored in it. */
+struct IPreset
+{
+  bool mInitialized = false;
+  std::string mName = "Empty";
+  IByteChunk mChunk;
+};
+
+/** The plug-in's identity, its state hooks and its preset slots, shared by every format. */
+class IPluginBase : public igraphics::IGEditorDelegate
+{
+public:
+  IPluginBase(const Config& config);
+
+  /** Appends the plug-in's state to the chunk. The default stores every parameter's value. */
+  virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
+  /** Restores the state that starts at startPos; returns the position after it, or -1. */
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+
+  bool SerializeParams(IByteChunk& chunk) const;
+  int UnserializeParams(const IByteChunk& chunk, int startPos);
+
+  const char* GetPluginName() const { return mPluginName.c_str(); }
+  const char* GetProductName() const { return mProductName.c_str(); }
+  const char* GetMfrName() const { return mMfrName.c_str(); }
+  int GetPluginVersion(bool decimal) const;
+  /** "major.minor.patch" */
+  std::string GetPluginVersionStr() const;
+  int GetUniqueID() const { return mUniqueID; }
+  int GetMfrID() const { return mMfrID; }
+  int GetPluginType() const { return mPluginType; }
+  bool DoesMIDIIn() const { return mDoesMIDIIn; }
+  bool DoesMIDIOut() const { return mDoesMIDIOut; }
+  bool DoesMPE() const { return mDoesMPE; }
+  bool DoesStateChunks() const { return mStateChunks; }
+  bool HasUI() const { return mHasUI; }
+  int GetEditorWidth() const { return mEditorWidth; }
+  int GetEditorHeight() const { return mEditorHeight; }
+  int GetMinWidth() const { return mMinWidth; }
+  int GetMaxWidth() const { return mMaxWidth; }
+  int GetMinHeight() const { return mMinHeight; }
+  int GetMaxHeight() const { return mMaxHeight; }
+  bool GetHostResizeEnabled() const { return mHostResize; }
+  const char* GetBundleID() const { return mBundleID.c_str(); }
+
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  const IPreset* GetPreset(int idx) const;
+  const char* GetPresetName(int idx) const;
+
+  /** Fills up to nPresets slots that are not initialised yet with the current state. */
+  void MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);
+  /** Stores the current state (and a name, when given) in the current slot. */
+  void ModifyCurrentPreset(const char* name = nullptr);
+  /** Recalls a slot; an uninitialised slot takes the current state instead. False when the state
+      reader gives a result below 1. */
+  bool RestorePreset(int idx);
+  /** Removes the slots that were never initialised. */
+  void PruneUninitializedPresets();
+
+private:
+  std::string mPluginName;
+  std::string mProductName;
+  std::string mMfrName;
+  int mVersion;
+  int mUniqueID;
+  int mMfrID;
+  int mPluginType;
+  bool mDoesMIDIIn;
+  bool mDoesMIDIOut;
+  bool mDoesMPE;
+  bool mStateChunks;
+  bool mHasUI;
+  int mEditorWidth;
+  int mEditorHeight;
+  int mMinWidth;
+  int mMaxWidth;
+  int mMinHeight;
+  int mMaxHeight;
+  bool mHostResize;
+  std::string mBundleID;
+  std::vector<IPreset> mPresets;
+  int mCurrentPresetIdx = 0;
+};
+
+} // namespace iplug
