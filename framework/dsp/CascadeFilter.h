@@ -37,10 +37,10 @@ public:
         y1 = y;
         samples[i] = y;
       }
-      h.x1 = flushSubnormal(x1);
-      h.x2 = flushSubnormal(x2);
-      h.y1 = flushSubnormal(y1);
-      h.y2 = flushSubnormal(y2);
+      h.x1 = sanitized(x1);
+      h.x2 = sanitized(x2);
+      h.y1 = sanitized(y1);
+      h.y2 = sanitized(y2);
     }
   }
 
@@ -59,8 +59,8 @@ public:
         w2 = w1;
         w1 = w;
       }
-      h.w1 = flushSubnormal(w1);
-      h.w2 = flushSubnormal(w2);
+      h.w1 = sanitized(w1);
+      h.w2 = sanitized(w2);
     }
   }
 
@@ -75,12 +75,12 @@ private:
     double w1 = 0.0, w2 = 0.0;                     // Direct Form II
   };
 
-  // A decaying tail in silence ends in subnormal numbers, which cost a hundred times more per
-  // operation and can stall at a fixed value forever. Cleared at the end of every block, they
-  // never outlive one block; ordinary values are untouched.
-  static double flushSubnormal(double v) noexcept
+  // Checked at the end of every block, ordinary values untouched. A decaying tail in silence ends
+  // in subnormal numbers, which cost a hundred times more per operation and can stall at a fixed
+  // value forever; a NaN or infinity in the input would otherwise stay in the history for good.
+  static double sanitized(double v) noexcept
   {
-    return std::abs(v) < std::numeric_limits<double>::min() ? 0.0 : v;
+    return std::isfinite(v) && std::abs(v) >= std::numeric_limits<double>::min() ? v : 0.0;
   }
 
   std::array<std::array<History, Stages>, Channels> mHistory{};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dsp/HissNoise.h"
+#include "dsp/OnePole.h"
+#include "dsp/Transformer.h"
+#include "dsp/TubeStage.h"
+
+// The channel model of one audio channel: headroom, DC high-pass, one of three console models
+// with its input gain and saturation, hiss, the age-dependent output filters, and the final limit.
+// The parameter handler writes the public fields directly; process() reads them once per block.
+class AnalogModels
+{
+public:
+  // Values of mModel (the plug-in's EConsoleModel).
+  static constexpr int kOpAmp = 0;
+  static constexpr int kTransistor = 1;
+  static constexpr int kTube = 2;
+
+  // Draws this channel's tolerance from the C library's rand().
+  AnalogModels();
+
+  void setSampleRate(int rate) noexcept;
+
+  // Designs mInHighPass, mOutHighPass and mOutLowPass for mTolerance, mAge and mSampleRate and
+  // clears their histories (at every rate change and every change of mAge).
+  void designAgeFilters() noexcept;
+  double highPassCornerHz() const noexcept;
+  double lowPassCornerHz() const noexcept;
+
+  // Processes one channel in place. Real-time safe.
+  void process(double* samples, int count) noexcept;
+
+  // The Transistor model's stage: input gain, peak, asymmetric curve, output scaling.
+  void processTransistor(double* samples, int count) noexcept;
+
+  int mModel = kOpAmp;
+  int mSampleRate = 44100;
+  bool mHissOn = true;
+  bool mSaturationOff = false;
+  double mAge = 0.0;          // 0..1, years / 30
+  double mHeadroomGain = 1.0; // exp(k * (mHeadroomDb - 0.5 * mAge * mHeadroomDb))
+  double mHeadroomDb = 18.0;
+  double mTolerance = 0.0;    // one of -0.09, -0.08, ..., 0.10; fixed for the object's life
+  double mInputGain = 1.0;
+  double mHissGain = 5.011872336273938e-06;
+  double mBlockPeak = 0.0;    // largest |sample| after the input gain in the last process call
+  TubeStage mTube;
+  Transformer mTransformer;
+  OnePole mInHighPass;
+  OnePole mOutHighPass;
+  OnePole mOutLowPass;
+  HissNoise mNoise;
+
+private:
+  template <int Model, bool Saturate, bool Hiss>
+  void processModel(double* samples, int count) noexcept;
+  template <int Model>
+  void dispatch(double* samples, int count) noexcept;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+// First-order recursive section: y = b0*x + b1*x1 + a1*y1, where x is the input plus 1e-23. The
+// offset keeps a low-pass fed with silence away from subnormal numbers.
+struct OnePole
+{
+  double b0 = 0.0;
+  double b1 = 0.0;
+  double a1 = 0.0;
+  double x1 = 0.0; // previous input, offset included
+  double y1 = 0.0; // previous output
+
+  // Pole p = e^(-2*pi*f/F), with f/F formed in single precision: the corners of the channel
+  // model are defined by that rounding.
+  static double pole(double cornerHz, int sampleRate) noexcept;
+
+  // Both designs clear the history.
+  void setHighPass(double cornerHz, int sampleRate) noexcept;
+  void setLowPass(double cornerHz, int sampleRate) noexcept;
+
+  double process(double x) noexcept
+  {
+    x += 1e-23;
+    const double y = b0 * x + b1 * x1 + a1 * y1;
+    x1 = x;
+    y1 = y;
+    return y;
+  }
+
+  void processBlock(double* samples, int count) noexcept
+  {
+    for (int i = 0; i < count; ++i)
+      samples[i] = process(samples[i]);
+  }
+
+  // Called after each block; clears a history that holds a subnormal number, a NaN or an
+  // infinity. A high-pass fed with a constant decays into subnormals and can stall there (the
+  // offset cancels in x - x1), and a NaN input would otherwise stay in the history for good.
+  void sanitizeHistory() noexcept;
+};

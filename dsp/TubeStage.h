@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/OnePole.h"
+#include "dsp/TubeTable.h"
+
+// One 12AX7 triode stage: input low-pass, table lookup of the plate voltage, removal of the
+// standing plate voltage by a high-pass. Its two filters are designed for 44100 Hz whatever rate
+// it runs at.
+class TubeStage
+{
+public:
+  // Stores the stage's constants and designs its two filters, clearing their histories.
+  void setup() noexcept;
+
+  double process(double x) noexcept
+  {
+    const double v = mInputLowPass.process(x);
+    const double u = lookup(v - mCathodeVoltage);
+    const double y = (mCathodeVoltage * (mPlateResistance / mCathodeResistance) - mSupplyVoltage) + u;
+    return mOutputHighPass.process(y);
+  }
+
+  // Linear interpolation in the table, holding the end entries beyond it. The index is truncated
+  // toward zero, so just below the first entry the first segment's line is extended.
+  static double lookup(double gridVoltage) noexcept
+  {
+    const TubeTable& table = tubetable_12AX7;
+    const double i = (gridVoltage - table.low) * table.istep;
+    if (!(i > -1.0)) // NaN included
+      return table.data[0];
+    if (i >= table.size - 1)
+      return table.data[table.size - 1];
+    const int j = static_cast<int>(i);
+    const double f = i - j;
+    return (1.0 - f) * table.data[j] + f * table.data[j + 1];
+  }
+
+  int mSampleRate = 44100;
+  double mSupplyVoltage = 350.0;
+  double mCathodeResistance = 820.0;
+  double mCathodeVoltage = 1.205726;
+  double mPlateResistance = 100000.0;
+  double mCutoff = 16264.86328125;
+  OnePole mInputLowPass;   // at mCutoff
+  OnePole mOutputHighPass; // at 10 Hz
+};
