@@ -36,6 +36,17 @@ iplug::Config ZorvekQuindrelle::MakeConfig()
   return c;
 }
 
+iplug::BundleNames ZorvekQuindrelle::MakeBundleNames()
+{
+  iplug::BundleNames names;
+  names.bundleName = config::kBundleName;
+  names.bundleDomain = config::kBundleDomain;
+  names.vst3ClassIdPrefix = {config::kVST3ClassIdPrefix[0], config::kVST3ClassIdPrefix[1]};
+  names.aaxTypeIds = {config::kAAXTypeIds[0], config::kAAXTypeIds[1]};
+  names.aaxAudioSuiteTypeIds = {config::kAAXAudioSuiteTypeIds[0], config::kAAXAudioSuiteTypeIds[1]};
+  return names;
+}
+
 ZorvekQuindrelle::ZorvekQuindrelle(const InstanceInfo& info)
 : IPlugLocal(info, MakeConfig())
 {

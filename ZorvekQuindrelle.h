@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 
+#include "formats/FormatIdentity.h"
 #include "iplug/IPlugLocal.h"
 
 enum EParams
@@ -66,6 +67,8 @@ public:
 
   /** The configuration record every format's base is built from. */
   static iplug::Config MakeConfig();
+  /** The names beside the record from which the formats form their ids. */
+  static iplug::BundleNames MakeBundleNames();
 
 private:
   void DeclareParams();

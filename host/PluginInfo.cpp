@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
-#include "config.h"
 #include "formats/FormatIdentity.h"
 
 using namespace iplug;
@@ -46,17 +45,6 @@ std::string Hex(uint32_t value)
   return buf;
 }
 
-BundleNames Names()
-{
-  BundleNames names;
-  names.bundleName = config::kBundleName;
-  names.bundleDomain = config::kBundleDomain;
-  names.vst3ClassIdPrefix = {config::kVST3ClassIdPrefix[0], config::kVST3ClassIdPrefix[1]};
-  names.aaxTypeIds = {config::kAAXTypeIds[0], config::kAAXTypeIds[1]};
-  names.aaxAudioSuiteTypeIds = {config::kAAXAudioSuiteTypeIds[0], config::kAAXAudioSuiteTypeIds[1]};
-  return names;
-}
-
 } // namespace
 
 void PrintParams(const ZorvekQuindrelle& plug, std::ostream& out)
@@ -84,7 +72,7 @@ void PrintParams(const ZorvekQuindrelle& plug, std::ostream& out)
 void PrintInfo(const ZorvekQuindrelle& plug, std::ostream& out)
 {
   const Config config = ZorvekQuindrelle::MakeConfig();
-  const BundleNames names = Names();
+  const BundleNames names = ZorvekQuindrelle::MakeBundleNames();
   std::vector<std::string> paramNames;
   for (int i = 0; i < plug.NParams(); ++i)
     paramNames.emplace_back(plug.GetParam(i)->GetName());

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZorvekQuindrelle.h"
+
+using iplug::IParam;
+
+namespace
+{
+
+struct ParamRow
+{
+  int index;
+  const char* name;
+  double defaultValue;
+  double minValue;
+  double maxValue;
+  double step;
+  const char* label;
+  IParam::EShape shape;
+  IParam::EParamUnit unit;
+  bool meta;
+  bool stepped;
+  std::vector<const char*> texts;
+};
+
+const std::vector<ParamRow> kRows = {
+  {kInputGain, "Input Gain", 0, -20, 20, 0.1, "dB", IParam::kShapeLinear, IParam::kUnitDB, true, false, {}},
+  {kOutputGain, "Output Gain", 0, -20, 20, 0.1, "dB", IParam::kShapeLinear, IParam::kUnitDB, true, false, {}},
+  {kLinkIOGain, "Link IO Gain", 1, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kMicMode, "Mic mode (+20dB)", 0, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kConsoleType, "Console Type", 0, 0, 2, 1, "", IParam::kShapeLinear, IParam::kUnitIndexed, false, true,
+   {"OpAmp", "Transistor", "Tube"}},
+  {kAutoGain, "Auto Gain", 0, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kAutoGainTarget, "Auto Gain Target", 0, 0, 3, 1, "VU", IParam::kShapeLinear, IParam::kUnitCustom, false, false, {}},
+  {kHiss, "Hiss", 1, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kHissLevel, "Hiss Level", -100, -110, -80, 0.5, "dB", IParam::kShapeLinear, IParam::kUnitDB, false, false, {}},
+  {kAge, "Age", 0, 0, 30, 1, "Years old", IParam::kShapeLinear, IParam::kUnitCustom, false, false, {}},
+  {kSaturation, "Saturation", 1, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kGroup, "Group", 0, 0, 8, 1, "", IParam::kShapeLinear, IParam::kUnitIndexed, false, true,
+   {"No group", "group 1", "group 2", "group 3", "group 4", "group 5", "group 6", "group 7", "group 8"}},
+  {kHeadroom, "Headroom", 18, 0, 18, 1, "dB", IParam::kShapeLinear, IParam::kUnitCustom, false, false, {}},
+  {kPhaseInvert, "Phase inv.", 0, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kHiPassFreq, "Hi Pass freq.", 80, 20, 2000, 1, "Hz", IParam::kShapeExp, IParam::kUnitFrequency, false, false, {}},
+  {kHiPassOn, "Hi Pass on/off", 0, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+  {kLowPassFreq, "Low Pass freq.", 15000, 1000, 20000, 1, "Hz", IParam::kShapeExp, IParam::kUnitFrequency, false, false,
+   {}},
+  {kLowPassOn, "Low Pass on/off", 0, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
+};
+
+class ParametersTest : public ::testing::Test
+{
+protected:
+  std::unique_ptr<ZorvekQuindrelle> mPlug{MakePlug(nullptr)};
+  IParam& Param(int idx) { return *mPlug->GetParam(idx); }
+};
+
+} // namespace
+
+TEST_F(ParametersTest, DeclaredAsTabled)
+{
+  ASSERT_EQ(mPlug->NParams(), kNumParams);
+  ASSERT_EQ(kRows.size(), static_cast<size_t>(kNumParams));
+  for (const ParamRow& row : kRows)
+  {
+    SCOPED_TRACE(row.name);
+    const IParam& p = Param(row.index);
+    EXPECT_STREQ(p.GetName(), row.name);
+    EXPECT_EQ(p.GetDefault(), row.defaultValue);
+    EXPECT_EQ(p.Value(), row.defaultValue);
+    EXPECT_EQ(p.GetMin(), row.minValue);
+    EXPECT_EQ(p.GetMax(), row.maxValue);
+    EXPECT_EQ(p.GetStep(), row.step);
+    EXPECT_STREQ(p.GetLabel(), row.label);
+    EXPECT_STREQ(p.GetGroup(), "");
+    EXPECT_EQ(p.Shape(), row.shape);
+    EXPECT_EQ(p.Unit(), row.unit);
+    EXPECT_EQ(p.GetMeta(), row.meta);
+    EXPECT_EQ(p.GetStepped(), row.stepped);
+    EXPECT_TRUE(p.GetCanAutomate());
+    EXPECT_EQ(p.GetFlags() & (IParam::kFlagNegateDisplay | IParam::kFlagSignDisplay), 0);
+    ASSERT_EQ(p.NDisplayTexts(), static_cast<int>(row.texts.size()));
+    for (size_t v = 0; v < row.texts.size(); ++v)
+      EXPECT_STREQ(p.GetDisplayText(static_cast<double>(v)), row.texts[v]);
+  }
+}
+
+TEST_F(ParametersTest, NormalizedToPlain)
+{
+  struct Case
+  {
+    int index;
+    double normalized;
+    double plain;
+    double tolerance;
+  };
+  const Case cases[] = {
+    {kInputGain, 0.5, 0., 0.},          {kOutputGain, 0.5, 0., 0.},
+    {kHissLevel, 0.5, -95., 0.},        {kAutoGainTarget, 0.5, 1.5, 0.},
+    {kAge, 0.5, 15., 0.},               {kHeadroom, 0.5, 9., 0.},
+    {kHiPassFreq, 0.5, 200., 1e-9},     {kLowPassFreq, 0.5, 1000. * std::sqrt(20.), 1e-9},
+    {kHiPassFreq, 0., 20., 1e-9},       {kHiPassFreq, 1., 2000., 1e-9},
+    {kConsoleType, 0.5, 1., 0.},        {kGroup, 1., 8., 0.},
+    {kGroup, 0.5, 4., 0.},              {kLinkIOGain, 0.49, 0., 0.},
+    {kLinkIOGain, 0.5, 1., 0.},         {kInputGain, -1., -20., 0.},
+    {kInputGain, 2., 20., 0.},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(Param(c.index).GetName()) + " at " + std::to_string(c.normalized));
+    Param(c.index).SetNormalized(c.normalized);
+    EXPECT_NEAR(Param(c.index).Value(), c.plain, c.tolerance);
+  }
+  EXPECT_NEAR(Param(kLowPassFreq).Value(), 4472.136, 1e-3);
+}
+
+TEST_F(ParametersTest, PlainToNormalizedRoundTrips)
+{
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    IParam& p = Param(i);
+    for (const double n : {0., 0.25, 0.5, 0.75, 1.})
+    {
+      const double plain = p.FromNormalized(n);
+      const double back = p.ToNormalized(plain);
+      if (p.GetStepped())
+        EXPECT_EQ(p.FromNormalized(back), plain) << p.GetName() << " at " << n;
+      else
+        EXPECT_NEAR(back, n, 1e-12) << p.GetName() << " at " << n;
+    }
+  }
+}
+
+TEST_F(ParametersTest, ContinuousValuesAreNotRoundedAndSteppedOnesAre)
+{
+  Param(kInputGain).Set(0.25);
+  EXPECT_EQ(Param(kInputGain).Value(), 0.25);
+  const std::string shown = Param(kInputGain).GetDisplay();
+  EXPECT_EQ(shown.size() - shown.find('.'), 2u) << shown; // one decimal shown, value kept
+
+  Param(kInputGain).Set(30.);
+  EXPECT_EQ(Param(kInputGain).Value(), 20.);
+
+  struct Case
+  {
+    int index;
+    double set;
+    double stored;
+  };
+  const Case cases[] = {
+    {kConsoleType, 0.6, 1.}, {kConsoleType, 1.5, 2.}, {kGroup, 3.7, 4.},  {kGroup, 2.5, 3.},
+    {kGroup, -0.5, 0.},      {kGroup, 12., 8.},       {kHiss, 0.5, 1.},   {kHiss, 0.49, 0.},
+    {kAge, 15.5, 15.5},      {kHiPassFreq, 10., 20.}, {kHeadroom, 19., 18.},
+  };
+  for (const Case& c : cases)
+  {
+    Param(c.index).Set(c.set);
+    EXPECT_EQ(Param(c.index).Value(), c.stored) << Param(c.index).GetName() << " set to " << c.set;
+  }
+}
+
+TEST_F(ParametersTest, DisplayPrecisionFollowsTheStep)
+{
+  EXPECT_EQ(Param(kInputGain).GetDisplay(-3.25), "-3.2");
+  EXPECT_EQ(Param(kHissLevel).GetDisplay(-95.), "-95.0");
+  EXPECT_EQ(Param(kAge).GetDisplay(15.), "15");
+  EXPECT_EQ(Param(kLowPassFreq).GetDisplay(4472.136), "4472");
+  EXPECT_EQ(Param(kConsoleType).GetDisplay(2.), "Tube");
+  EXPECT_EQ(Param(kGroup).GetDisplay(0.), "No group");
+
+  double value = -1.;
+  EXPECT_TRUE(Param(kConsoleType).MapDisplayText("Transistor", &value));
+  EXPECT_EQ(value, 1.);
+  EXPECT_FALSE(Param(kConsoleType).MapDisplayText("Valve", &value));
+}
+
+TEST(DefaultGlobalSharing, EightParametersInOrder)
+{
+  const std::array<int, 8> expected = {5, 6, 4, 12, 9, 7, 8, 10};
+  EXPECT_EQ(kDefaultGlobalSharedParams, expected);
+}
