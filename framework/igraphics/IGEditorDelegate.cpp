@@ -17,6 +17,7 @@ bool IGEditorDelegate::OpenWindow()
   if (mGraphics || !mMakeGraphicsFunc)
     return false;
   mGraphics.reset(mMakeGraphicsFunc());
+  mGraphics->SetSizeConstraints(GetMinWidth(), GetMaxWidth(), GetMinHeight(), GetMaxHeight());
   if (mLayoutFunc)
     mLayoutFunc(mGraphics.get());
   OnUIOpen();

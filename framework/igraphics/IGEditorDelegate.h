@@ -28,6 +28,13 @@ public:
 
   IGraphics* GetUI() const { return mGraphics.get(); }
 
+  /** The window's size limits, which bound the draw scale of the corner handle; 0 means none. The
+      plug-in base answers them from its configuration. */
+  virtual int GetMinWidth() const { return 0; }
+  virtual int GetMaxWidth() const { return 0; }
+  virtual int GetMinHeight() const { return 0; }
+  virtual int GetMaxHeight() const { return 0; }
+
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
 
