@@ -134,7 +134,7 @@ TEST(TubeStage, SmallSignalGainOfTheTubeStepIsAbout0948)
 {
   TubeStage tube;
   tube.setup();
-  for (double frequency : {100.0, 1000.0})
+  for (double frequency : {400.0, 1000.0})
   {
     const auto step = [&](double* x, int n) {
       for (int i = 0; i < n; ++i)
