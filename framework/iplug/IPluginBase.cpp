@@ -1,6 +1,9 @@
 #include "iplug/IPluginBase.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "iplug/FXPFile.h"
 
 namespace iplug
 {
@@ -135,6 +138,46 @@ void IPluginBase::PruneUninitializedPresets()
 {
   std::erase_if(mPresets, [](const IPreset& preset) { return !preset.mInitialized; });
   mCurrentPresetIdx = std::clamp(mCurrentPresetIdx, 0, std::max(NPresets() - 1, 0));
+}
+
+bool IPluginBase::SavePresetAsFXP(const char* path) const
+{
+  FXPFile file;
+  file.mFxID = GetUniqueID();
+  file.mFxVersion = GetPluginVersion(true);
+  file.mName = GetPresetName(GetCurrentPresetIdx());
+  for (int i = 0; i < NParams(); ++i)
+    file.mValues.push_back(static_cast<float>(GetParam(i)->GetNormalized()));
+  return file.WriteToFile(path);
+}
+
+bool IPluginBase::LoadPresetFromFXP(const char* path)
+{
+  FXPFile file;
+  if (!file.ReadFromFile(path, GetUniqueID(), NParams()))
+    return false;
+
+  for (size_t i = 0; i < file.mValues.size(); ++i)
+  {
+    if (std::isfinite(file.mValues[i]))
+      GetParam(static_cast<int>(i))->SetNormalized(file.mValues[i]);
+  }
+
+  if (GetPreset(GetCurrentPresetIdx()))
+  {
+    ModifyCurrentPreset(file.mName.empty() ? nullptr : file.mName.c_str());
+    RestorePreset(GetCurrentPresetIdx());
+  }
+  else
+  {
+    // Without a slot the state still goes through the reader, so the handlers follow the new values.
+    IByteChunk chunk;
+    SerializeState(chunk);
+    if (UnserializeState(chunk, 0) >= 0)
+      OnRestoreState();
+  }
+  InformHostOfPresetChange();
+  return true;
 }
 
 } // namespace iplug

@@ -70,6 +70,23 @@ public:
   /** Removes the slots that were never initialised. */
   void PruneUninitializedPresets();
 
+  /** Writes the current normalized values and the current slot's name as a program file ("fxp").
+      False for an empty path or a file that cannot be written. */
+  bool SavePresetAsFXP(const char* path) const;
+  /** Loads a program file ("fxp") written for this plug-in: sets the values it holds, then stores the
+      state in the current slot (taking the file's name, when it has one) and recalls it, so that every
+      parameter handler runs; without a slot the state is recalled directly. Values the file lacks and
+      values that are not finite leave their parameters as they were. A missing, short or foreign file,
+      or one in the chunk variant, changes nothing and gives false. */
+  bool LoadPresetFromFXP(const char* path);
+
+  /** Counts the preset changes the host was told about. */
+  int GetNumHostPresetNotifications() const { return mNumHostPresetNotifications; }
+
+protected:
+  /** Tells the host the preset changed; formats override. */
+  virtual void InformHostOfPresetChange() { ++mNumHostPresetNotifications; }
+
 private:
   std::string mPluginName;
   std::string mProductName;
@@ -93,6 +110,7 @@ private:
   std::string mBundleID;
   std::vector<IPreset> mPresets;
   int mCurrentPresetIdx = 0;
+  int mNumHostPresetNotifications = 0;
 };
 
 } // namespace iplug

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "iplug/IByteChunk.h"
+
+namespace iplug
+{
+
+class IPluginBase;
+
+/** A VST3 component's state stream: the state chunk, then the bypass flag as a 32-bit little-endian
+    integer (1 or 0) right where the chunk ends. */
+struct VST3ComponentState
+{
+  /** What the host side learns from a restore. */
+  struct HostSide
+  {
+    bool mBypass = false;
+    std::vector<double> mNormalizedValues;
+  };
+
+  /** False when the state writer fails. */
+  static bool Save(const IPluginBase& plug, bool bypass, IByteChunk& stream);
+
+  /** Reads the state from the start of the stream, then the bypass flag at the position the reader
+      returned. When that flag cannot be read the restore fails, though the state is already applied;
+      otherwise the host side gets the values and the flag, and OnRestoreState runs. */
+  static bool Restore(IPluginBase& plug, const IByteChunk& stream, HostSide& hostSide);
+};
+
+} // namespace iplug
