@@ -1,0 +1,136 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ZorvekQuindrelle.h"
+
+using namespace iplug;
+
+namespace
+{
+
+constexpr double kLinToDb = 8.685889638065037; // 20 / ln(10)
+constexpr int kLogicTailSamples = 0xFFFFFF;
+
+struct OversamplingChoice
+{
+  EFactor factor;
+  int ratio;
+  int latency; // host samples the oversampler delays the chain by
+};
+
+OversamplingChoice ChooseOversampling(int sampleRate)
+{
+  const int r = sampleRate > 0 ? 192000 / sampleRate : 1;
+  switch (r)
+  {
+    case 2: return {EFactor::k2x, 2, 4};
+    case 4: return {EFactor::k4x, 4, 5};
+    case 8: return {EFactor::k8x, 8, 5};
+    default: return {EFactor::kNone, 1, 0};
+  }
+}
+
+} // namespace
+
+void ZorvekQuindrelle::OnReset()
+{
+  const int nChans = std::min(NChannelsConnected(ERoute::kInput), NChannelsConnected(ERoute::kOutput));
+  const int blockSize = GetBlockSize();
+  const double sampleRate = GetSampleRate();
+
+  if (blockSize != mBlockSize || sampleRate != static_cast<double>(mSampleRate) || nChans != mChannels)
+  {
+    mSampleRate = static_cast<int>(sampleRate);
+    mBlockSize = blockSize;
+    mChannels = nChans ? nChans : kMaxChannels;
+
+    // Built for two channels whatever this reset brings, so a later reset never outgrows it.
+    if (!mOversampler)
+      mOversampler = std::make_unique<OverSampler<double>>(EFactor::kNone, true, kMaxChannels, kMaxChannels);
+
+    mAutoGainRiseCoeff = std::pow(0.01, 1. / (mSampleRate * 10000. * 0.001));
+    mAutoGainFallCoeff = std::pow(0.01, 1. / (mSampleRate * 10. * 0.001));
+    mSmoothedAutoGain = 0.;
+
+    const OversamplingChoice choice = ChooseOversampling(mSampleRate);
+    mOversampleRatio = choice.ratio;
+    if (mOversampler->GetOverSampling() != choice.factor)
+      mOversampler->SetOverSampling(choice.factor);
+    SetLatency(choice.latency);
+    mOversampler->Reset(mBlockSize);
+
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+      mChannelModels[static_cast<size_t>(c)].setSampleRate(mOversampleRatio * mSampleRate);
+      AutoGainVU& detector = mAutoGain[static_cast<size_t>(c)];
+      detector.mNumChannels = 1;
+      detector.SetSampleRate(mSampleRate);
+      detector.Reset();
+      detector.mThresholdDb = -30.;
+    }
+  }
+
+  if (GetHost() == EHost::kHostLogic)
+    SetTailSize(kLogicTailSamples);
+}
+
+void ZorvekQuindrelle::ProcessBlock(double** inputs, double** outputs, int nFrames)
+{
+  if (nFrames < 1 || mChannels == 0)
+    return;
+
+  const int nOut = NChannelsConnected(ERoute::kOutput);
+  if (mChannels != nOut)
+    mChannels = nOut;
+  if (mBlockSize != GetBlockSize())
+    mBlockSize = GetBlockSize();
+
+  mAutoGain[0].Process(&inputs[0], nFrames);
+  mAutoGain[1].Process(&inputs[1], nFrames);
+
+  if (GetParam(kAutoGain)->Value() >= 0.5)
+  {
+    const double target = std::fabs(std::min(mAutoGain[1].mTargetGain.load(), std::min(mAutoGain[0].mTargetGain.load(), 100.)));
+    double smoothed = mSmoothedAutoGain;
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double c = target > smoothed ? mAutoGainRiseCoeff : mAutoGainFallCoeff;
+      smoothed = smoothed * c + (1. - c) * target;
+    }
+    mSmoothedAutoGain = smoothed;
+    const double gainDb = std::log(std::fabs(smoothed)) * kLinToDb;
+    GetParam(kInputGain)->Set(std::clamp(gainDb, -20., 20.));
+    OnParamChange(kInputGain, EParamSource::kUnknown, -1);
+    SendParameterValueFromAPI(kInputGain, gainDb, false);
+  }
+
+  mOversampler->ProcessBlock(inputs, outputs, nFrames, mChannels, mChannels,
+                             [this](double** in, double** out, int n) { ProcessChannels(in, out, n); });
+}
+
+void ZorvekQuindrelle::ProcessChannels(double** inputs, double** outputs, int nFrames) noexcept
+{
+  const bool phase = mCachedValues[kPhaseInvert].load() != 0.;
+  for (int i = 0; i < mChannels; ++i)
+  {
+    const size_t c = static_cast<size_t>(i);
+    double* x = inputs[i];
+    if (GetParam(kHiPassOn)->Value() >= 0.5)
+      mHiPass[c].ProcessI(nFrames, x, 0);
+    if (GetParam(kLowPassOn)->Value() >= 0.5)
+      mLowPass[c].ProcessI(nFrames, x, 0);
+    const bool micMode = GetParam(kMicMode)->Value() >= 0.5;
+    if (micMode)
+      for (int k = 0; k < nFrames; ++k)
+        x[k] *= 10.;
+
+    AnalogModels& model = mChannelModels[c];
+    model.process(x, nFrames);
+
+    const double gain = micMode ? mOutputGain.load() * 0.1 : mOutputGain.load();
+    const double a = phase ? -gain : gain;
+    double* y = outputs[i];
+    for (int k = 0; k < nFrames; ++k)
+      y[k] = x[k] * a;
+  }
+}

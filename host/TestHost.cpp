@@ -1,0 +1,70 @@
+#include "host/TestHost.h"
+
+#include <algorithm>
+
+TestHost::TestHost()
+: mPlug(MakePlug(nullptr))
+{
+}
+
+void TestHost::Prepare(double sampleRate, int blockSize, int nChannels)
+{
+  if (!mInitialized)
+  {
+    mPlug->HostInitialize();
+    mInitialized = true;
+  }
+  mSampleRate = sampleRate;
+  mBlockSize = blockSize;
+  mNumChannels = nChannels;
+  mInputScratch.assign(static_cast<size_t>(nChannels), std::vector<double>(static_cast<size_t>(blockSize)));
+  mOutputScratch.assign(static_cast<size_t>(nChannels), std::vector<double>(static_cast<size_t>(blockSize)));
+  mPlug->HostSetStreamFormat(sampleRate, blockSize, nChannels, nChannels);
+}
+
+void TestHost::ProcessBlock(std::vector<double*>& channels, int nFrames)
+{
+  mPlug->HostProcess(channels.data(), channels.data(), nFrames, mTransportRunning);
+}
+
+AudioBuffer TestHost::Render(const AudioBuffer& input, int extraFrames, const std::function<void(double)>& progress)
+{
+  const int nFrames = input.NumFrames() + std::max(extraFrames, 0);
+  AudioBuffer output;
+  output.sampleRate = input.sampleRate;
+  output.channels.assign(static_cast<size_t>(mNumChannels), std::vector<double>(static_cast<size_t>(nFrames)));
+
+  const int framesPerTick = std::max(1, static_cast<int>(mSampleRate * kIdleTickMs / 1000.));
+  int framesSinceTick = 0;
+  std::vector<double*> in(static_cast<size_t>(mNumChannels));
+  std::vector<double*> out(static_cast<size_t>(mNumChannels));
+  for (int start = 0; start < nFrames; start += mBlockSize)
+  {
+    const int n = std::min(mBlockSize, nFrames - start);
+    for (int c = 0; c < mNumChannels; ++c)
+    {
+      const auto& source = input.channels[static_cast<size_t>(c)];
+      auto& scratch = mInputScratch[static_cast<size_t>(c)];
+      for (int i = 0; i < n; ++i)
+      {
+        const int frame = start + i;
+        scratch[static_cast<size_t>(i)] = frame < input.NumFrames() ? source[static_cast<size_t>(frame)] : 0.;
+      }
+      in[static_cast<size_t>(c)] = scratch.data();
+      out[static_cast<size_t>(c)] = mOutputScratch[static_cast<size_t>(c)].data();
+    }
+    mPlug->HostProcess(in.data(), out.data(), n, mTransportRunning);
+    for (int c = 0; c < mNumChannels; ++c)
+      std::copy_n(out[static_cast<size_t>(c)], n, output.channels[static_cast<size_t>(c)].begin() + start);
+
+    framesSinceTick += n;
+    while (framesSinceTick >= framesPerTick)
+    {
+      framesSinceTick -= framesPerTick;
+      Idle();
+    }
+    if (progress)
+      progress(static_cast<double>(start + n) / nFrames);
+  }
+  return output;
+}
