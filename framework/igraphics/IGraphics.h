@@ -386,10 +386,6 @@ private:
   _cairo* Context() const;
   void ApplyBaseClip();
   void Record(DrawOp op);
-  void SetSourceColor(const IColor& color, const IBlend* pBlend);
-  void SetSourcePattern(const IPattern& pattern, const IBlend* pBlend);
-  void Fill(const IBlend* pBlend);
-  void Stroke(const IBlend* pBlend, float thickness, const IStrokeOptions& options);
   void RoundRectPath(const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL);
   void ArcPath(float cx, float cy, float r, float a1, float a2);
   void AttachCommon(IControl& control, int ctrlTag, const char* group);
