@@ -104,9 +104,9 @@ def report(name, coefs, transition):
           f"low-frequency delay {phase_delay(coefs, 1e-4):.4f} samples", file=sys.stderr)
 
 
-def print_branch(name, branch, coefs):
+def print_branch(branch, coefs):
     print(f"    static constexpr std::array<T, {len(coefs)}> k{branch} = {{")
-    print("".join(f"        {a!r},\n" for a in coefs), end="")
+    print("".join(f"      {a!r},\n" for a in coefs), end="")
     print("    };")
 
 
@@ -118,8 +118,8 @@ def main():
         report(name, coefs, tw)
         print(f"  struct {name}")
         print("  {")
-        print_branch(name, "Branch0", coefs[0::2])
-        print_branch(name, "Branch1", coefs[1::2])
+        print_branch("Branch0", coefs[0::2])
+        print_branch("Branch1", coefs[1::2])
         print("  };")
     tone_hz = 1000.0
     for factor, (stages, latency) in FACTORS.items():

@@ -39,16 +39,14 @@ public:
   static constexpr int kMaxChannels = 2;
   static constexpr int kDefaultBlockSize = 512;
 
-  /** Only block processing exists; the channel counts may not exceed kMaxChannels. */
-  OverSampler(EFactor factor = EFactor::kNone, bool blockProcessing = true, int nInChannels = 1,
-              int nOutChannels = 1)
+  /** Only block processing exists; the channel counts may not exceed kMaxChannels. Prepared
+   *  for blocks of kDefaultBlockSize samples. */
+  OverSampler(EFactor factor = EFactor::kNone, [[maybe_unused]] bool blockProcessing = true,
+              [[maybe_unused]] int nInChannels = 1, [[maybe_unused]] int nOutChannels = 1)
     : mFactor(factor)
   {
     assert(blockProcessing);
     assert(nInChannels <= kMaxChannels && nOutChannels <= kMaxChannels);
-    (void) blockProcessing;
-    (void) nInChannels;
-    (void) nOutChannels;
     Reset(kDefaultBlockSize);
   }
 
@@ -73,11 +71,10 @@ public:
     {
       mUpIn[c].assign(upFrames, T(0));
       mUpOut[c].assign(upFrames, T(0));
-      mScratch[c].assign(upFrames / 2, T(0));
     }
-    mStage1.clear();
-    mStage2.clear();
-    mStage3.clear();
+    mStage1 = {};
+    mStage2 = {};
+    mStage3 = {};
   }
 
   /** Upsamples nInChans inputs, runs func(T** in, T** out, int n) GetRate() times on host-length
@@ -114,52 +111,68 @@ private:
   struct Steep
   {
     static constexpr std::array<T, 5> kBranch0 = {
-      0.030088057009310127, 0.23411777829488248, 0.508404471312893, 0.7495078658566453,
+      0.030088057009310127,
+      0.23411777829488248,
+      0.508404471312893,
+      0.7495078658566453,
       0.9501417035464446,
     };
     static constexpr std::array<T, 4> kBranch1 = {
-      0.11373028598555285, 0.3712366653556613, 0.6355783549865858, 0.8523298152784972,
+      0.11373028598555285,
+      0.3712366653556613,
+      0.6355783549865858,
+      0.8523298152784972,
     };
   };
   struct Mid
   {
-    static constexpr std::array<T, 2> kBranch0 = {0.040052451791761284, 0.3813659932915528};
-    static constexpr std::array<T, 2> kBranch1 = {0.16283701794271752, 0.737774525066031};
+    static constexpr std::array<T, 2> kBranch0 = {
+      0.040052451791761284,
+      0.3813659932915528,
+    };
+    static constexpr std::array<T, 2> kBranch1 = {
+      0.16283701794271752,
+      0.737774525066031,
+    };
   };
   struct Wide
   {
-    static constexpr std::array<T, 2> kBranch0 = {0.055237741537063775, 0.6452305542617228};
-    static constexpr std::array<T, 1> kBranch1 = {0.24150768886554771};
+    static constexpr std::array<T, 2> kBranch0 = {
+      0.055237741537063775,
+      0.6452305542617228,
+    };
+    static constexpr std::array<T, 1> kBranch1 = {
+      0.24150768886554771,
+    };
   };
 
-  // Added at the input of every stage and taken off its output: all-pass sections pass DC
-  // unchanged, so their histories settle on this offset instead of decaying into subnormals.
+  // Added where the signal enters the stages and taken off where it leaves them: all-pass
+  // sections pass DC unchanged, so their histories settle on this offset instead of decaying
+  // into subnormals.
   static constexpr T kAntiDenormal = T(1e-20);
 
-  using Lanes = std::array<T, kMaxChannels>;
+  // Channel 0 and channel 1 side by side, so that one vector operation filters both.
+  using Lanes [[gnu::vector_size(kMaxChannels * sizeof(T))]] = T;
 
-  /** History of one polyphase pair for both channels: h[0] is a branch's last input, h[k] the
-   *  last output of its section k. `held` is the odd sample an even-phase decimator keeps for
-   *  its second branch until the next frame. */
+  /** History of one polyphase pair: h0[0] is branch 0's last input, h0[k] the last output of
+   *  its section k (likewise h1). `held` is the odd sample an even-phase decimator keeps for
+   *  branch 1 until the next frame. */
   template <class Design>
   struct PairState
   {
-    static constexpr std::size_t kN0 = Design::kBranch0.size();
-    static constexpr std::size_t kN1 = Design::kBranch1.size();
-    std::array<Lanes, kN0 + 1> h0{};
-    std::array<Lanes, kN1 + 1> h1{};
+    // C arrays: a vector type loses its vector attribute as a template argument
+    Lanes h0[Design::kBranch0.size() + 1]{};
+    Lanes h1[Design::kBranch1.size() + 1]{};
     Lanes held{};
-
-    void clear() { *this = PairState{}; }
 
     bool isFinite() const
     {
-      T sum = 0;
-      for (const Lanes& l : h0)
-        sum += l[0] + l[1];
-      for (const Lanes& l : h1)
-        sum += l[0] + l[1];
-      return std::isfinite(sum + held[0] + held[1]);
+      Lanes sum = held;
+      for (const Lanes& h : h0)
+        sum += h;
+      for (const Lanes& h : h1)
+        sum += h;
+      return std::isfinite(sum[0] + sum[1]);
     }
   };
 
@@ -169,161 +182,168 @@ private:
     PairState<Design> up;
     PairState<Design> down;
 
-    void clear()
-    {
-      up.clear();
-      down.clear();
-    }
-
     void mendNonFinite()
     {
       if (!up.isFinite())
-        up.clear();
+        up = {};
       if (!down.isFinite())
-        down.clear();
+        down = {};
     }
   };
 
-  /** One first-order all-pass section per coefficient, y = a x + x1 - a y1 (the form whose
-   *  recursion is one multiply and one subtraction long), run for each channel lane. */
-  template <std::size_t N, int NCh>
-  static inline void runBranch(const std::array<T, N>& a, std::array<Lanes, N + 1>& h, Lanes& x)
+  /** A cascade of first-order all-pass sections in z^-2, run at the stage's low rate:
+   *  y = a x + x1 - a y1, the form whose recursion is one multiply and one subtraction long. */
+  template <std::size_t N>
+  [[gnu::always_inline]] static Lanes allpassChain(const std::array<T, N>& a, Lanes (&h)[N + 1],
+                                                  Lanes x)
   {
     for (std::size_t k = 0; k < N; k++)
     {
-      for (int c = 0; c < NCh; c++)
-      {
-        const T y = a[k] * x[c] + h[k][c] - a[k] * h[k + 1][c];
-        h[k][c] = x[c];
-        x[c] = y;
-      }
+      const Lanes y = a[k] * x + h[k] - a[k] * h[k + 1];
+      h[k] = x;
+      x = y;
     }
-    for (int c = 0; c < NCh; c++)
-      h[N][c] = x[c];
+    h[N] = x;
+    return x;
   }
 
-  /** 2x interpolation of n frames from src into 2n frames of dst: the even output is branch 0,
-   *  the odd one branch 1, both fed with the input (the zero-stuffed samples drop out). */
-  template <class Design, int NCh>
-  static void upsample(PairState<Design>& s, T* const* src, T* const* dst, int n)
+  /** 2x interpolation of one sample: the even output is branch 0, the odd one branch 1, both fed
+   *  with the input (the zero-stuffed samples drop out of the polyphase form). */
+  template <class Design>
+  [[gnu::always_inline]] static void upStep(PairState<Design>& s, Lanes x, Lanes* out)
   {
-    auto h0 = s.h0;
-    auto h1 = s.h1;
+    out[0] = allpassChain(Design::kBranch0, s.h0, x);
+    out[1] = allpassChain(Design::kBranch1, s.h1, x);
+  }
+
+  /** 2x decimation of one frame. The even phase keeps the output at high-rate time 2m; the odd
+   *  phase keeps it at 2m + 1, one high-rate sample less delay with the same rejection. */
+  template <class Design, bool kOddPhase>
+  [[gnu::always_inline]] static Lanes downStep(PairState<Design>& s, Lanes even, Lanes odd)
+  {
+    if constexpr (kOddPhase)
+    {
+      const Lanes y0 = allpassChain(Design::kBranch0, s.h0, odd);
+      return T(0.5) * (y0 + allpassChain(Design::kBranch1, s.h1, even));
+    }
+    const Lanes y0 = allpassChain(Design::kBranch0, s.h0, even);
+    const Lanes y = T(0.5) * (y0 + allpassChain(Design::kBranch1, s.h1, s.held));
+    s.held = odd;
+    return y;
+  }
+
+  /** Interpolates n host frames of the first NCh channels of in into mUpIn, all stages of the
+   *  factor in one pass per sample so that their recursions overlap. */
+  template <int NCh, EFactor kFactor>
+  void upsample(const std::array<T*, kMaxChannels>& in, int n)
+  {
+    constexpr int kRate = 1 << static_cast<int>(kFactor);
+    T* const up0 = mUpIn[0].data();
+    T* const up1 = mUpIn[1].data();
+    auto s1 = mStage1.up;
+    auto s2 = mStage2.up;
+    auto s3 = mStage3.up;
     for (int i = 0; i < n; i++)
     {
-      Lanes x0{};
-      for (int c = 0; c < NCh; c++)
-        x0[c] = src[c][i] + kAntiDenormal;
-      Lanes x1 = x0;
-      runBranch<PairState<Design>::kN0, NCh>(Design::kBranch0, h0, x0);
-      runBranch<PairState<Design>::kN1, NCh>(Design::kBranch1, h1, x1);
-      for (int c = 0; c < NCh; c++)
+      const Lanes x = {in[0][i], NCh == 2 ? in[1][i] : T(0)};
+      Lanes u[kRate];
+      upStep(s1, x + kAntiDenormal, u);
+      if constexpr (kRate >= 4)
       {
-        dst[c][2 * i] = x0[c] - kAntiDenormal;
-        dst[c][2 * i + 1] = x1[c] - kAntiDenormal;
-      }
-    }
-    s.h0 = h0;
-    s.h1 = h1;
-  }
-
-  /** 2x decimation of 2n frames of src into n frames of dst (dst may be src). The even phase
-   *  keeps output m at high-rate time 2m; the odd phase keeps it at 2m + 1, one high-rate
-   *  sample earlier in delay, with the same rejection. */
-  template <class Design, int NCh, bool kOddPhase>
-  static void downsample(PairState<Design>& s, T* const* src, T* const* dst, int n)
-  {
-    auto h0 = s.h0;
-    auto h1 = s.h1;
-    Lanes held = s.held;
-    for (int m = 0; m < n; m++)
-    {
-      Lanes x0{};
-      Lanes x1{};
-      for (int c = 0; c < NCh; c++)
-      {
-        const T even = src[c][2 * m] + kAntiDenormal;
-        const T odd = src[c][2 * m + 1] + kAntiDenormal;
-        if constexpr (kOddPhase)
+        Lanes w[4];
+        upStep(s2, u[0], w);
+        upStep(s2, u[1], w + 2);
+        if constexpr (kRate == 8)
         {
-          x0[c] = odd;
-          x1[c] = even;
+          for (int j = 0; j < 4; j++)
+            upStep(s3, w[j], u + 2 * j);
         }
         else
         {
-          x0[c] = even;
-          x1[c] = held[c];
-          held[c] = odd;
+          std::copy(w, w + 4, u);
         }
       }
-      runBranch<PairState<Design>::kN0, NCh>(Design::kBranch0, h0, x0);
-      runBranch<PairState<Design>::kN1, NCh>(Design::kBranch1, h1, x1);
-      for (int c = 0; c < NCh; c++)
-        dst[c][m] = T(0.5) * (x0[c] + x1[c]) - kAntiDenormal;
+      for (int j = 0; j < kRate; j++)
+      {
+        const Lanes v = u[j] - kAntiDenormal;
+        up0[kRate * i + j] = v[0];
+        if constexpr (NCh == 2)
+          up1[kRate * i + j] = v[1];
+      }
     }
-    s.h0 = h0;
-    s.h1 = h1;
-    s.held = held;
+    mStage1.up = s1;
+    mStage2.up = s2;
+    mStage3.up = s3;
   }
 
-  template <class Design, int NCh>
-  static void downsamplePhase(PairState<Design>& s, T* const* src, T* const* dst, int n,
-                              bool oddPhase)
+  /** Decimates the first NCh channels of mUpOut into n host frames of out. The decimator
+   *  phases put the delay at 1 kHz on the latencies the plug-in reports: 4 host samples at 2x
+   *  (4.11), 5 at 4x (4.99) and at 8x (5.18). */
+  template <int NCh, EFactor kFactor>
+  void downsample(const std::array<T*, kMaxChannels>& out, int n)
   {
-    if (oddPhase)
-      downsample<Design, NCh, true>(s, src, dst, n);
-    else
-      downsample<Design, NCh, false>(s, src, dst, n);
+    constexpr int kRate = 1 << static_cast<int>(kFactor);
+    const T* const up0 = mUpOut[0].data();
+    const T* const up1 = mUpOut[1].data();
+    auto s1 = mStage1.down;
+    auto s2 = mStage2.down;
+    auto s3 = mStage3.down;
+    for (int m = 0; m < n; m++)
+    {
+      Lanes u[kRate];
+      for (int j = 0; j < kRate; j++)
+        u[j] = Lanes{up0[kRate * m + j], NCh == 2 ? up1[kRate * m + j] : T(0)} + kAntiDenormal;
+      Lanes y;
+      if constexpr (kFactor == EFactor::k2x)
+      {
+        y = downStep<Steep, false>(s1, u[0], u[1]);
+      }
+      else if constexpr (kFactor == EFactor::k4x)
+      {
+        const Lanes w0 = downStep<Mid, false>(s2, u[0], u[1]);
+        const Lanes w1 = downStep<Mid, false>(s2, u[2], u[3]);
+        y = downStep<Steep, true>(s1, w0, w1);
+      }
+      else
+      {
+        Lanes w[4];
+        for (int j = 0; j < 4; j++)
+          w[j] = downStep<Wide, true>(s3, u[2 * j], u[2 * j + 1]);
+        const Lanes v0 = downStep<Mid, true>(s2, w[0], w[1]);
+        const Lanes v1 = downStep<Mid, true>(s2, w[2], w[3]);
+        y = downStep<Steep, true>(s1, v0, v1);
+      }
+      y -= kAntiDenormal;
+      out[0][m] = y[0];
+      if constexpr (NCh == 2)
+        out[1][m] = y[1];
+    }
+    mStage1.down = s1;
+    mStage2.down = s2;
+    mStage3.down = s3;
   }
 
-  /** Upsamples the first NCh of in into mUpIn through the factor's stages (n host frames). */
   template <int NCh>
-  void upsampleChain(const std::array<T*, kMaxChannels>& in, int n)
+  void upsample(const std::array<T*, kMaxChannels>& in, int n)
   {
-    std::array<T*, kMaxChannels> upIn{mUpIn[0].data(), mUpIn[1].data()};
-    std::array<T*, kMaxChannels> scratch{mScratch[0].data(), mScratch[1].data()};
     switch (mFactor)
     {
-      case EFactor::k2x:
-        upsample<Steep, NCh>(mStage1.up, in.data(), upIn.data(), n);
-        break;
-      case EFactor::k4x:
-        upsample<Steep, NCh>(mStage1.up, in.data(), scratch.data(), n);
-        upsample<Mid, NCh>(mStage2.up, scratch.data(), upIn.data(), 2 * n);
-        break;
-      case EFactor::k8x:
-        upsample<Steep, NCh>(mStage1.up, in.data(), upIn.data(), n);
-        upsample<Mid, NCh>(mStage2.up, upIn.data(), scratch.data(), 2 * n);
-        upsample<Wide, NCh>(mStage3.up, scratch.data(), upIn.data(), 4 * n);
-        break;
-      case EFactor::kNone:
-        break;
+      case EFactor::k2x: upsample<NCh, EFactor::k2x>(in, n); break;
+      case EFactor::k4x: upsample<NCh, EFactor::k4x>(in, n); break;
+      case EFactor::k8x: upsample<NCh, EFactor::k8x>(in, n); break;
+      case EFactor::kNone: break;
     }
   }
 
-  /** Brings the first NCh channels of mUpOut down to out (n host frames), in place until the
-   *  last stage. The decimator phases put the delay at 1 kHz on the latencies the plug-in
-   *  reports: 4 host samples at 2x, 5 at 4x and at 8x. */
   template <int NCh>
-  void downsampleChain(const std::array<T*, kMaxChannels>& out, int n)
+  void downsample(const std::array<T*, kMaxChannels>& out, int n)
   {
-    std::array<T*, kMaxChannels> upOut{mUpOut[0].data(), mUpOut[1].data()};
     switch (mFactor)
     {
-      case EFactor::k2x:
-        downsamplePhase<Steep, NCh>(mStage1.down, upOut.data(), out.data(), n, false);
-        break;
-      case EFactor::k4x:
-        downsamplePhase<Mid, NCh>(mStage2.down, upOut.data(), upOut.data(), 2 * n, false);
-        downsamplePhase<Steep, NCh>(mStage1.down, upOut.data(), out.data(), n, true);
-        break;
-      case EFactor::k8x:
-        downsamplePhase<Wide, NCh>(mStage3.down, upOut.data(), upOut.data(), 4 * n, true);
-        downsamplePhase<Mid, NCh>(mStage2.down, upOut.data(), upOut.data(), 2 * n, true);
-        downsamplePhase<Steep, NCh>(mStage1.down, upOut.data(), out.data(), n, true);
-        break;
-      case EFactor::kNone:
-        break;
+      case EFactor::k2x: downsample<NCh, EFactor::k2x>(out, n); break;
+      case EFactor::k4x: downsample<NCh, EFactor::k4x>(out, n); break;
+      case EFactor::k8x: downsample<NCh, EFactor::k8x>(out, n); break;
+      case EFactor::kNone: break;
     }
   }
 
@@ -332,9 +352,9 @@ private:
                     int n, int nIn, int nOut, Func& func)
   {
     if (nIn == 2)
-      upsampleChain<2>(in, n);
+      upsample<2>(in, n);
     else if (nIn == 1)
-      upsampleChain<1>(in, n);
+      upsample<1>(in, n);
 
     const int rate = GetRate();
     for (int j = 0; j < rate; j++)
@@ -350,9 +370,9 @@ private:
     }
 
     if (nOut == 2)
-      downsampleChain<2>(out, n);
+      downsample<2>(out, n);
     else if (nOut == 1)
-      downsampleChain<1>(out, n);
+      downsample<1>(out, n);
   }
 
   /** A block with NaN or infinite samples leaves non-finite histories; clearing them here lets
@@ -368,7 +388,6 @@ private:
   int mBlockSize = 0;
   std::array<std::vector<T>, kMaxChannels> mUpIn;
   std::array<std::vector<T>, kMaxChannels> mUpOut;
-  std::array<std::vector<T>, kMaxChannels> mScratch;
   Stage<Steep> mStage1;
   Stage<Mid> mStage2;
   Stage<Wide> mStage3;

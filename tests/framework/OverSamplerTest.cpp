@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <new>
 #include <numbers>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 // Counts every allocation of the test program. Weak, so that another suite of this program may
@@ -62,6 +64,11 @@ const RateCase kRateCases[] = {
 };
 
 const EFactor kFactors[] = {EFactor::kNone, EFactor::k2x, EFactor::k4x, EFactor::k8x};
+
+void PrintTo(const RateCase& rc, std::ostream* os)
+{
+  *os << rc.sampleRate << " Hz, x" << (1 << static_cast<int>(rc.factor));
+}
 
 double bandHz(double sampleRate) { return std::min(20000.0, sampleRate * 20000.0 / 44100.0); }
 
@@ -387,9 +394,13 @@ TEST_P(OverSamplerBlocks, NoAllocationInProcessBlock)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, OverSamplerBlocks, ::testing::ValuesIn(kFactors), [](const auto& info) {
-  return "x" + std::to_string(1 << static_cast<int>(info.param));
-});
+std::string factorName(const ::testing::TestParamInfo<EFactor>& info)
+{
+  static const char* const kNames[] = {"None", "x2", "x4", "x8"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, OverSamplerBlocks, ::testing::ValuesIn(kFactors), factorName);
 
 TEST(OverSampler, FactorSettingGivesRate)
 {
