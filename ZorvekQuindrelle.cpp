@@ -51,9 +51,19 @@ ZorvekQuindrelle::ZorvekQuindrelle(const InstanceInfo& info)
 : IPlugLocal(info, MakeConfig())
 {
   DeclareParams();
+
+  mExchange = std::make_unique<exchangeData>(this);
+  mExchange->setNoGroup();
+  for (const int paramIdx : kDefaultGlobalSharedParams)
+    mExchange->enableParam(paramIdx, true);
+  mExchange->read(true);
 }
 
-ZorvekQuindrelle::~ZorvekQuindrelle() = default;
+ZorvekQuindrelle::~ZorvekQuindrelle()
+{
+  // The record goes back to the table before anything else of the instance is torn down.
+  mExchange.reset();
+}
 
 void ZorvekQuindrelle::DeclareParams()
 {
