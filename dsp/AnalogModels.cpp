@@ -101,15 +101,21 @@ void AnalogModels::dispatch(double* samples, int count) noexcept
     mHissOn ? processModel<Model, false, true>(samples, count) : processModel<Model, false, false>(samples, count);
 }
 
-// Every stage runs in the order and arithmetic of the step-by-step description (headroom down,
-// input high-pass, model, hiss, output high-pass and low-pass, headroom up, limit), but the
-// per-sample stages share one loop: the recursive sections then overlap instead of each waiting
-// for its own chain over the block. Only the transformer and the Transistor stage, which work on
-// the whole block, split the loop. The results are identical to running each step over the block.
+// The steps run in the order and arithmetic of the step-by-step description and give its results
+// bit for bit, but not one step over the whole block at a time: every recursive section costs a
+// multiply and an add of latency per sample, so sections run in turn would wait on each other.
+// The block is cut into chunks, and the steps are grouped into three stages:
+//   input:  headroom down, input high-pass, transformer emphasis (one loop, recursions overlap)
+//   model:  transformer curve, de-emphasis, input gain, peak, console curve or tube, hiss
+//   output: output high-pass and low-pass, headroom up, limit
+// The input stage of the next chunk shares its loop with the output stage of this one and with
+// the noise draws for the next chunk, so all their recursions overlap, while the heavy arithmetic
+// of the curves has loops of its own. Each section still sees its samples in order, and the noise
+// is drawn in order, one value per sample.
 template <int Model, bool Saturate, bool Hiss>
 void AnalogModels::processModel(double* samples, int count) noexcept
 {
-  constexpr bool kBlockStages = Model == kTransistor || (Model == kTube && Saturate);
+  constexpr bool kTransformer = (Model == kTransistor || Model == kTube) && Saturate;
   const double inverseHeadroom = 1.0 / mHeadroomGain;
   const double headroom = mHeadroomGain;
   const double inputGain = mInputGain;
@@ -117,59 +123,90 @@ void AnalogModels::processModel(double* samples, int count) noexcept
   OnePole inHighPass = mInHighPass;
   OnePole outHighPass = mOutHighPass;
   OnePole outLowPass = mOutLowPass;
+  Transformer transformer = mTransformer;
   TubeStage tube = mTube;
   HissNoise noise = mNoise;
-
-  if constexpr (kBlockStages)
-  {
-    for (int i = 0; i < count; ++i)
-      samples[i] = inHighPass.process(samples[i] * inverseHeadroom);
-    if constexpr (Saturate)
-      mTransformer.process(samples, count);
-    if constexpr (Model == kTransistor)
-      processTransistor(samples, count);
-  }
-
+  float hiss[kChunk]; // the noise of the chunk in the model stage
   double peak = 0.0;
-  for (int i = 0; i < count; ++i)
-  {
-    double x = samples[i];
-    if constexpr (!kBlockStages)
-      x = inHighPass.process(x * inverseHeadroom);
-    if constexpr (Model == kOpAmp)
-    {
-      x = inputGain * x;
-      peak = std::max(peak, std::abs(x));
-      if constexpr (Saturate)
-        x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
-    }
-    else if constexpr (Model == kTube)
-    {
-      x = inputGain * x;
-      peak = std::max(peak, std::abs(x));
-      if constexpr (Saturate)
-        x = tube.process(5.0 * x) / -350.0;
-    }
+
+  const auto input = [&](double* chunk, int i) noexcept {
+    double x = inHighPass.process(chunk[i] * inverseHeadroom);
+    if constexpr (kTransformer)
+      x = transformer.emphasize(x);
+    chunk[i] = x;
     if constexpr (Hiss)
-      x += hissGain * noise.next();
-    x = outHighPass.process(x);
+      hiss[i] = noise.next();
+  };
+  const auto model = [&](double* chunk, int n) noexcept {
+    if constexpr (kTransformer)
+    {
+      Transformer::curve(chunk, n);
+      for (int i = 0; i < n; ++i)
+        chunk[i] = transformer.deemphasize(chunk[i]);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+      double x = chunk[i];
+      if constexpr (Model == kOpAmp || Model == kTransistor || Model == kTube)
+      {
+        x = inputGain * x;
+        peak = std::max(peak, std::abs(x));
+      }
+      if constexpr (Model == kOpAmp && Saturate)
+        x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
+      if constexpr (Model == kTransistor)
+      {
+        if constexpr (Saturate)
+          x = transistorCurve(x);
+        x *= 1.25458;
+      }
+      if constexpr (Model == kTube && Saturate)
+        x = tube.process(5.0 * x) / -350.0;
+      if constexpr (Hiss)
+        x += hissGain * hiss[i];
+      chunk[i] = x;
+    }
+  };
+  const auto output = [&](double* chunk, int i) noexcept {
+    double x = outHighPass.process(chunk[i]);
     x = outLowPass.process(x);
     x *= headroom;
     if constexpr (Saturate)
       x = std::abs(x * 0.5 + 0.5) - std::abs(x * 0.5 - 0.5);
-    samples[i] = x;
-  }
-  if constexpr (Model == kOpAmp || Model == kTube)
-    mBlockPeak = peak;
+    chunk[i] = x;
+  };
 
+  for (int i = 0; i < std::min(kChunk, count); ++i)
+    input(samples, i);
+  for (int start = 0; start < count; start += kChunk)
+  {
+    double* chunk = samples + start;
+    const int n = std::min(kChunk, count - start);
+    model(chunk, n);
+    double* next = chunk + n;
+    const int nextCount = std::min(kChunk, count - start - n);
+    int i = 0;
+    for (; i < nextCount; ++i)
+    {
+      input(next, i);
+      output(chunk, i);
+    }
+    for (; i < n; ++i)
+      output(chunk, i);
+  }
+
+  if constexpr (Model == kOpAmp || Model == kTransistor || Model == kTube)
+    mBlockPeak = peak;
   inHighPass.sanitizeHistory();
   outHighPass.sanitizeHistory();
   outLowPass.sanitizeHistory();
+  transformer.sanitizeHistory();
   tube.mInputLowPass.sanitizeHistory();
   tube.mOutputHighPass.sanitizeHistory();
   mInHighPass = inHighPass;
   mOutHighPass = outHighPass;
   mOutLowPass = outLowPass;
+  mTransformer = transformer;
   mTube = tube;
   mNoise = noise;
 }

@@ -56,4 +56,6 @@ private:
   void processModel(double* samples, int count) noexcept;
   template <int Model>
   void dispatch(double* samples, int count) noexcept;
+
+  static constexpr int kChunk = 32;
 };

@@ -37,31 +37,48 @@ public:
         y1 = y;
         samples[i] = y;
       }
-      h.x1 = sanitized(x1);
-      h.x2 = sanitized(x2);
-      h.y1 = sanitized(y1);
-      h.y2 = sanitized(y2);
+      h.x1 = x1;
+      h.x2 = x2;
+      h.y1 = y1;
+      h.y2 = y2;
     }
+    SanitizeHistory();
   }
 
   // Direct Form II over `count` samples of `channel` (0 .. Channels - 1), in place.
   void ProcessII(int count, double* samples, int channel) noexcept
   {
+    CascadeFilter local = *this; // keeps the history in registers while samples are written
+    for (int i = 0; i < count; ++i)
+      samples[i] = local.ProcessSampleII(samples[i], channel);
+    local.SanitizeHistory();
+    *this = local;
+  }
+
+  // One sample through the cascade in Direct Form II, for a caller that runs several filters
+  // side by side in one loop over a block (on a local copy, so the history stays in registers).
+  // Such a caller ends each block with SanitizeHistory(), as ProcessII does.
+  double ProcessSampleII(double x, int channel) noexcept
+  {
     for (int s = 0; s < Stages; ++s)
     {
       const BiquadStage& c = mStages[s];
       History& h = mHistory[channel][s];
-      double w1 = h.w1, w2 = h.w2;
-      for (int i = 0; i < count; ++i)
-      {
-        const double w = (samples[i] - c.a2 * w2) - c.a1 * w1;
-        samples[i] = c.b0 * w + c.b1 * w1 + c.b2 * w2;
-        w2 = w1;
-        w1 = w;
-      }
-      h.w1 = sanitized(w1);
-      h.w2 = sanitized(w2);
+      // The w1 term comes last so that the recursion waits on one multiply and one subtract.
+      const double w = (x - c.a2 * h.w2) - c.a1 * h.w1;
+      x = c.b0 * w + c.b1 * h.w1 + c.b2 * h.w2;
+      h.w2 = h.w1;
+      h.w1 = w;
     }
+    return x;
+  }
+
+  void SanitizeHistory() noexcept
+  {
+    for (auto& channel : mHistory)
+      for (History& h : channel)
+        for (double* v : {&h.x1, &h.x2, &h.y1, &h.y2, &h.w1, &h.w2})
+          *v = sanitized(*v);
   }
 
 protected:
