@@ -135,12 +135,6 @@ int IControl::GetParamIdx(int valIdx) const
   return mVals[static_cast<size_t>(valIdx)].paramIdx;
 }
 
-void IControl::SetParamIdx(int paramIdx, int valIdx)
-{
-  if (valIdx >= 0 && valIdx < NVals())
-    mVals[static_cast<size_t>(valIdx)].paramIdx = paramIdx;
-}
-
 const IParam* IControl::GetParam(int valIdx) const
 {
   const int paramIdx = GetParamIdx(valIdx);

@@ -83,7 +83,6 @@ public:
 
   int NVals() const { return static_cast<int>(mVals.size()); }
   int GetParamIdx(int valIdx = 0) const;
-  void SetParamIdx(int paramIdx, int valIdx = 0);
   /** The parameter bound at valIdx; null when none is or the control is not attached. */
   const IParam* GetParam(int valIdx = 0) const;
   /** The value index the point belongs to: 0 for a control with one value, else none. */
@@ -148,7 +147,6 @@ public:
 
   /** The text style of the control's text and of the text fields it opens. */
   const IText& GetText() const { return mText; }
-  void SetText(const IText& text) { mText = text; }
   const IBlend& GetBlend() const { return mBlend; }
 
   // --- Actions and animation ----------------------------------------------------------------------

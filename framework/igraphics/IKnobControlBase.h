@@ -15,8 +15,6 @@ public:
   IKnobControlBase(const IRECT& bounds, int paramIdx = kNoParameter, EDirection direction = EDirection::Vertical,
                    double gearing = kDefaultGearing);
 
-  void SetGearing(double gearing) { mGearing = gearing; }
-  double GetGearing() const { return mGearing; }
   /** Ctrl or Shift asks for fine control, for drags and wheel alike. */
   virtual bool IsFineControl(const IMouseMod& mod, bool wheel) const;
 

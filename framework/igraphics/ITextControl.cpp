@@ -45,12 +45,6 @@ void ITextControl::SetStr(const char* str)
   SetDirty(false);
 }
 
-void ITextControl::SetBGColor(const IColor& color)
-{
-  mBGColor = color;
-  SetDirty(false);
-}
-
 void ITextControl::SetBoundsBasedOnStr()
 {
   if (!GetUI())

@@ -24,7 +24,6 @@ public:
   virtual void SetStr(const char* str);
   void ClearStr() { SetStr(""); }
   const char* GetStr() const { return mStr.c_str(); }
-  void SetBGColor(const IColor& color);
   /** Shrinks the control to its text's measured size about the centre of its rectangle. */
   void SetBoundsBasedOnStr();
 

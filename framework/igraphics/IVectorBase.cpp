@@ -31,39 +31,6 @@ void IVectorBase::AttachIControl(IControl* pControl, const char* label)
   mLabelStr = label ? label : "";
 }
 
-void IVectorBase::SetStyle(const IVStyle& style)
-{
-  mStyle = style;
-  if (mControl)
-    mControl->SetDirty(false);
-}
-
-void IVectorBase::SetColor(EVColor color, const IColor& value)
-{
-  mStyle.colorSpec.SetColor(color, value);
-  if (mControl)
-    mControl->SetDirty(false);
-}
-
-void IVectorBase::SetLabelStr(const char* str)
-{
-  mLabelStr = str ? str : "";
-  if (mControl)
-    mControl->SetDirty(false);
-}
-
-void IVectorBase::SetValueStr(const char* str)
-{
-  mValueStr = str ? str : "";
-}
-
-void IVectorBase::SetShape(EVShape shape)
-{
-  mShape = shape;
-  if (mControl)
-    mControl->SetDirty(false);
-}
-
 void IVectorBase::SetSplashPoint(float x, float y)
 {
   mSplashX = x;

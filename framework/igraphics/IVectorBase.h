@@ -24,16 +24,10 @@ public:
   void AttachIControl(IControl* pControl, const char* label);
 
   const IVStyle& GetStyle() const { return mStyle; }
-  virtual void SetStyle(const IVStyle& style);
   const IColor& GetColor(EVColor color) const { return mStyle.GetColor(color); }
-  void SetColor(EVColor color, const IColor& value);
 
-  void SetLabelStr(const char* str);
   const char* GetLabelStr() const { return mLabelStr.c_str(); }
-  void SetValueStr(const char* str);
   const char* GetValueStr() const { return mValueStr.c_str(); }
-  void SetShape(EVShape shape);
-  EVShape GetShape() const { return mShape; }
 
   const IRECT& GetWidgetBounds() const { return mWidgetBounds; }
   const IRECT& GetLabelBounds() const { return mLabelBounds; }

@@ -143,6 +143,42 @@ TEST_F(KnobControlTest, HandleShowsTheHoverTintOnlyWhileNotPressed)
   EXPECT_EQ(fills[0].mColor, IColor(255, 90, 90, 90));
 }
 
+TEST_F(KnobControlTest, ValueTextIsTintedWhileTheMouseIsOverIt)
+{
+  auto* knob = AttachKnob(IRECT(36, 168, 156, 288), kParamGain);
+  mGraphics.EnableMouseOver(true);
+  mGraphics.OnMouseOver(96.f, 228.f, IMouseMod());
+  auto tints = OfType(DrawnBy(knob), EDrawOp::FillRect);
+  ASSERT_EQ(tints.size(), 2u);
+  EXPECT_EQ(tints[1].mRect, knob->GetValueBounds());
+  EXPECT_EQ(tints[1].mColor, COLOR_TRANSLUCENT);
+
+  mGraphics.OnMouseOver(96.f, 190.f, IMouseMod());
+  EXPECT_EQ(OfType(DrawnBy(knob), EDrawOp::FillRect).size(), 1u);
+}
+
+TEST_F(KnobControlTest, ShadowedStyleDrawsTheWidgetInALayerWhoseShadowDropsToZeroWhilePressed)
+{
+  IVStyle style = KnobStyle();
+  style.drawShadows = true;
+  auto* knob = Attach(new IVKnobControl(IRECT(36, 168, 156, 288), kParamGain, "", style, true));
+
+  const auto shadowArgs = [this, knob] {
+    const auto ops = DrawnBy(knob);
+    const auto shadows = OfType(ops, EDrawOp::DropShadow);
+    EXPECT_EQ(OfType(ops, EDrawOp::StartLayer).size(), 1u);
+    EXPECT_EQ(OfType(ops, EDrawOp::DrawLayer).size(), 1u);
+    if (shadows.size() != 1u)
+      return std::vector<float>();
+    EXPECT_EQ(shadows[0].mPattern.GetColor(), IColor(255, 0, 0, 0));
+    return shadows[0].mArgs;
+  };
+  // blur, x offset, y offset, opacity, foreground drawn
+  EXPECT_EQ(shadowArgs(), (std::vector<float>{10.f, 0.f, 6.f, 0.8f, 1.f}));
+  mGraphics.OnMouseDown(96.f, 190.f, IMouseMod(true));
+  EXPECT_EQ(shadowArgs(), (std::vector<float>{10.f, 0.f, 0.f, 0.8f, 1.f}));
+}
+
 struct DragCase
 {
   const char* name;
