@@ -57,6 +57,8 @@ ZorvekQuindrelle::ZorvekQuindrelle(const InstanceInfo& info)
   for (const int paramIdx : kDefaultGlobalSharedParams)
     mExchange->enableParam(paramIdx, true);
   mExchange->read(true);
+
+  InitEditor();
 }
 
 ZorvekQuindrelle::~ZorvekQuindrelle()

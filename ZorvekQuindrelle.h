@@ -10,6 +10,7 @@
 #include "dsp/ButterHighPass.h"
 #include "dsp/ButterLowPass.h"
 #include "formats/FormatIdentity.h"
+#include "gui/MainGUI.h"
 #include "iplug/IPlugLocal.h"
 #include "iplug/OverSampler.h"
 
@@ -75,6 +76,7 @@ public:
   void OnReset() override;
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
+  void OnUIClose() override;
 
   bool SerializeState(iplug::IByteChunk& chunk) const override;
   int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
@@ -93,10 +95,15 @@ public:
   /** Factor by which the chain's rate exceeds the host rate: 1, 2, 4 or 8. */
   int GetOversampleRatio() const { return mOversampleRatio; }
 
+  /** The window's layout while the window is open; null otherwise. */
+  MainGUI* GetMainGUI() const { return mMainGUI.get(); }
+
 private:
   static constexpr int kMaxChannels = 2;
 
   void DeclareParams();
+  /** Hands the framework the functions that make the window's drawing context and its layout. */
+  void InitEditor();
   /** The oversampled chain of every channel: filters, mic boost, channel model, level, gain, phase. */
   void ProcessChannels(double** inputs, double** outputs, int nFrames) noexcept;
   /** Moves the other gain of the input/output pair to the negative of `fromIdx`. */
@@ -118,6 +125,7 @@ private:
   std::array<Dsp::ButterHighPass<1, 1>, kMaxChannels> mHiPass;
   std::array<Dsp::ButterLowPass<1, 1>, kMaxChannels> mLowPass;
   std::array<AutoGainVU, kMaxChannels> mAutoGain;
+  std::unique_ptr<MainGUI> mMainGUI; // set only while the window is open
   double mSmoothedAutoGain = 0.;
   double mAutoGainRiseCoeff = 0.;
   double mAutoGainFallCoeff = 0.;
@@ -125,3 +133,6 @@ private:
 
 /** Builds an instance in `memory`, or in new memory when it is null. */
 ZorvekQuindrelle* MakePlug(void* memory);
+
+/** The drawing context of a window opened for the delegate. */
+iplug::igraphics::IGraphics* MakeGraphics(iplug::igraphics::IGEditorDelegate& delegate, int width, int height, int fps, float scale);

@@ -1,0 +1,20 @@
+#include "components/ZQICornerResizerControl.h"
+
+#include "igraphics/IGraphics.h"
+
+using namespace iplug::igraphics;
+
+namespace
+{
+const IColor kHandleColor(128, 255, 205, 67);
+}
+
+ZQICornerResizerControl::ZQICornerResizerControl(IRECT graphicsBounds, float size)
+: ICornerResizerControl(graphicsBounds, size)
+{
+}
+
+void ZQICornerResizerControl::Draw(IGraphics& g)
+{
+  g.FillTriangle(kHandleColor, mRECT.L, mRECT.B, mRECT.R, mRECT.T, mRECT.R, mRECT.B);
+}

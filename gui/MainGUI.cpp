@@ -1,0 +1,157 @@
+#include "gui/MainGUI.h"
+
+#include "components/ZQICornerResizerControl.h"
+#include "igraphics/IGraphics.h"
+#include "igraphics/ITextControl.h"
+#include "igraphics/IVButtonControl.h"
+
+using namespace iplug::igraphics;
+
+namespace
+{
+
+const IColor kLightColor(255, 240, 240, 240);
+const IColor kAmberColor(255, 255, 205, 67);
+const IColor kCaptionColor(255, 127, 127, 127); // title and tagline
+
+constexpr float kCornerHandleSize = 20.f;
+constexpr float kBottomRowHeight = 60.f; // the title and button row under the main area
+constexpr float kMargin = 8.f;
+constexpr float kTitleTextSize = 30.f;
+constexpr float kTaglineTextSize = 16.f;
+constexpr float kTaglineGap = 12.f; // between the title's text box and the tagline
+constexpr float kAboutAreaTop = 20.f; // below the top of the title area, so the title's upper part stays inert
+
+constexpr const char* kTagline = "Analog console colour, transformer and hiss";
+
+IText MakeText(const char* fontID, float size, const IColor& color)
+{
+  return IText(size, color, fontID, EAlign::Center, EVAlign::Middle, 0.f, COLOR_WHITE, COLOR_BLACK);
+}
+
+// Colours in EVColor order: kBG, kFG, kPR, kFR, kHL, kSH, kX1, kX2, kX3.
+
+IVStyle MakeToggleStyle(const IText& lightText, const IText& amberText)
+{
+  IVStyle s;
+  s.showLabel = false;
+  s.drawShadows = false;
+  s.roundness = 0.2f;
+  s.colorSpec = IVColorSpec{{0, 0, 0, 0},    {0, 255, 205, 67}, {128, 255, 205, 67},
+                            {255, 230, 180, 42}, {32, 255, 205, 67}, {60, 0, 0, 0},
+                            {255, 0, 0, 0},  {255, 0, 255, 0},  {255, 0, 0, 255}};
+  s.labelText = lightText;
+  s.valueText = amberText.WithSize(20.f);
+  return s;
+}
+
+IVStyle MakeAboutStyle()
+{
+  IVStyle s;
+  s.drawFrame = false;
+  s.drawShadows = false;
+  s.colorSpec = IVColorSpec{{0, 0, 0, 0},    {0, 0, 0, 0},     {0, 0, 0, 0},
+                            {255, 70, 70, 70}, {0, 0, 0, 0},   {60, 0, 0, 0},
+                            {255, 0, 0, 0},  {255, 0, 255, 0}, {255, 0, 0, 255}};
+  return s;
+}
+
+IVStyle MakeButtonStyle(const IText& lightText)
+{
+  IVStyle s;
+  s.drawFrame = false;
+  s.drawShadows = false;
+  s.roundness = 0.2f;
+  s.colorSpec = IVColorSpec{{0, 255, 205, 67}, {255, 70, 70, 70}, {255, 139, 139, 139},
+                            {255, 70, 70, 70}, {0, 255, 205, 67}, {60, 0, 0, 0},
+                            {255, 0, 0, 0},    {255, 0, 255, 0},  {255, 0, 0, 255}};
+  s.labelText = lightText;
+  s.valueText = lightText;
+  return s;
+}
+
+IVStyle MakeKnobStyle(const IText& lightTitleText, const IText& amberText)
+{
+  IVStyle s;
+  s.showLabel = false;
+  s.drawShadows = false;
+  s.pointerThickness = 4.f;
+  s.dropShadowOffsetX = 0.f;
+  s.dropShadowOffsetY = 6.f;
+  s.dropShadowBlur = 10.f;
+  s.dropShadowOpacity = 0.8f;
+  s.widgetFrac = 0.8f;
+  s.pointerInnerFrac = 0.8f;
+  s.pointerOuterFrac = 1.08f;
+  s.valueArcThickness = 4.f;
+  s.trackArcThickness = 4.f;
+  s.arcStroke.mCapOption = ELineCap::Round;
+  s.pointerStroke.mCapOption = ELineCap::Round;
+  s.colorSpec = IVColorSpec{{0, 0, 0, 0},         {255, 32, 32, 32},   {255, 32, 32, 32},
+                            {255, 230, 180, 42},  {255, 32, 32, 32},   {255, 0, 0, 0},
+                            {255, 230, 180, 42},  {255, 230, 180, 42}, {80, 205, 67, 255}};
+  s.labelText = lightTitleText.WithSize(16.f);
+  s.valueText = amberText.WithSize(20.f);
+  return s;
+}
+
+IVStyle MakeMeterStyle(const IText& lightText)
+{
+  IVStyle s;
+  s.colorSpec = IVColorSpec{{255, 32, 32, 32},  {255, 0, 255, 0}, {255, 240, 240, 240},
+                            {255, 70, 70, 70},  {10, 0, 0, 0},    {60, 0, 0, 0},
+                            {255, 255, 255, 0}, {255, 255, 0, 0}, {255, 0, 0, 255}};
+  s.labelText = lightText;
+  return s;
+}
+
+} // namespace
+
+MainGUI::MainGUI(IGraphics* pGraphics, const char* title)
+: mLightTitleText(MakeText("Title", 24.f, kLightColor))
+, mAmberText(MakeText("Text", 18.f, kAmberColor))
+, mLightText(MakeText("Text", 18.f, kLightColor))
+{
+  mToggleStyle = MakeToggleStyle(mLightText, mAmberText);
+  mAboutStyle = MakeAboutStyle();
+  mButtonStyle = MakeButtonStyle(mLightText);
+  mKnobStyle = MakeKnobStyle(mLightTitleText, mAmberText);
+  mMeterStyle = MakeMeterStyle(mLightText);
+
+  const IRECT bounds = pGraphics->GetBounds();
+  // Scale mode: a drag changes only the draw scale, so the layout is built once at 800 x 600.
+  pGraphics->AttachCornerResizer(new ZQICornerResizerControl(bounds, kCornerHandleSize), EUIResizerMode::Scale, false);
+  pGraphics->AttachSVGBackground("bg.svg");
+  pGraphics->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+  pGraphics->LoadFont("Text", "TitilliumWeb-Regular.ttf");
+  pGraphics->LoadFont("Title", "Oxanium-Medium.ttf");
+
+  const float W = bounds.W();
+  const float H = bounds.H();
+  mBottomLeftRect = IRECT(kMargin, H - kBottomRowHeight - kMargin, W / 2.f, H - kMargin);
+  mTopRect = IRECT(kMargin, kMargin, W - kMargin, H - kBottomRowHeight - kMargin);
+  mBottomRightRect = IRECT(W / 2.f, H - kBottomRowHeight - kMargin, W - kMargin, H - kMargin);
+
+  const IRECT& area = mBottomLeftRect;
+  pGraphics->AttachControl(new ITextControl(area, title,
+                                            IText(kTitleTextSize, kCaptionColor, "Title", EAlign::Center, EVAlign::Top),
+                                            COLOR_TRANSPARENT, true));
+  const float taglineTop = area.T + kTitleTextSize + kTaglineGap;
+  pGraphics->AttachControl(new ITextControl(IRECT(area.L, taglineTop, area.R, taglineTop + kTaglineTextSize), kTagline,
+                                            IText(kTaglineTextSize, kCaptionColor, "Text", EAlign::Near, EVAlign::Middle),
+                                            COLOR_TRANSPARENT, true));
+  // Attached after the title and the tagline, so it takes their clicks below its top.
+  pGraphics->AttachControl(new IVButtonControl(IRECT(area.L, area.T + kAboutAreaTop, area.R, area.B), nullptr, "",
+                                               mAboutStyle, false, false, EVShape::Rectangle));
+  pGraphics->EnableTooltips(true);
+
+  pGraphics->AttachControl(new IVButtonControl(mBottomRightRect.GetLeftHalf().GetScaledAboutCentre(0.5f), SplashClickActionFunc,
+                                               "LOAD", mButtonStyle, true, true, EVShape::Rectangle));
+  pGraphics->AttachControl(new IVButtonControl(mBottomRightRect.GetRightHalf().GetScaledAboutCentre(0.5f), SplashClickActionFunc,
+                                               "SAVE", mButtonStyle, true, true, EVShape::Rectangle));
+
+  mGraphics = pGraphics;
+  DrawGUI();
+}
+
+void MainGUI::DrawGUI() {}
