@@ -16,6 +16,7 @@ IVButtonControl::IVButtonControl(const IRECT& bounds, IActionFunction actionFunc
   if (valueInButton)
     mStyle.valueText.mVAlign = EVAlign::Middle;
   mShape = shape;
+  mDblAsSingleClick = true;
   AttachIControl(this, label);
 }
 

@@ -7,7 +7,8 @@ namespace iplug::igraphics
 {
 
 /** A vector push button. A press sets the value to 1 and runs the action; the button shows pressed
-    until its click animation ends (or, without an animation, until the button is released). */
+    until its click animation ends (or, without an animation, until the button is released). A double
+    click is two presses. */
 class IVButtonControl : public IControl, public IVectorBase
 {
 public:

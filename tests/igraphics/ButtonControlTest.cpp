@@ -77,7 +77,7 @@ TEST_F(ButtonControlTest, PressRunsTheActionOnceAndShowsPressedUntilTheSplashEnd
   EXPECT_EQ(actions, 1);
 }
 
-TEST_F(ButtonControlTest, ActionWithoutAnimationReleasesWithTheMouse)
+TEST_F(ButtonControlTest, ActionWithoutAnimationReleasesWithTheMouseAndDoubleClickPressesAgain)
 {
   int actions = 0;
   auto* button = Attach(new IVButtonControl(kLoadBounds, [&actions](IControl*) { ++actions; }, "", ButtonStyle()));
@@ -86,6 +86,10 @@ TEST_F(ButtonControlTest, ActionWithoutAnimationReleasesWithTheMouse)
   mGraphics.OnMouseUp(460.f, 560.f, IMouseMod(true));
   EXPECT_DOUBLE_EQ(button->GetValue(), 0.);
   EXPECT_EQ(actions, 1);
+
+  mGraphics.OnMouseDblClick(460.f, 560.f, IMouseMod(true));
+  mGraphics.OnMouseUp(460.f, 560.f, IMouseMod(true));
+  EXPECT_EQ(actions, 2);
 }
 
 } // namespace
