@@ -1,5 +1,5 @@
 // Cost of the oversampler alone: stereo, 512-frame host blocks, a copy as the function.
-// The figure to read is ns_per_sample: nanoseconds per host sample and channel.
+// The figure to read is time_per_sample: seconds per host sample and channel.
 #include "iplug/OverSampler.h"
 
 #include <benchmark/benchmark.h>
@@ -38,9 +38,8 @@ void BM_OverSampler(benchmark::State& state)
     benchmark::DoNotOptimize(outPtrs[0][kBlock - 1]);
     benchmark::ClobberMemory();
   }
-  const double samples = static_cast<double>(state.iterations()) * kBlock * kChannels;
-  state.counters["ns_per_sample"] =
-    benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_sample"] = benchmark::Counter(
+    kBlock * kChannels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   
 }
 

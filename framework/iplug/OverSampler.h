@@ -191,15 +191,15 @@ private:
     }
   };
 
-  /** A cascade of first-order all-pass sections in z^-2, run at the stage's low rate:
-   *  y = a x + x1 - a y1, the form whose recursion is one multiply and one subtraction long. */
+  /** A cascade of first-order all-pass sections (a + z^-2) / (1 + a z^-2), run at the stage's
+   *  low rate: y = a (x - y1) + x1. */
   template <std::size_t N>
   [[gnu::always_inline]] static Lanes allpassChain(const std::array<T, N>& a, Lanes (&h)[N + 1],
                                                   Lanes x)
   {
     for (std::size_t k = 0; k < N; k++)
     {
-      const Lanes y = a[k] * x + h[k] - a[k] * h[k + 1];
+      const Lanes y = a[k] * (x - h[k + 1]) + h[k];
       h[k] = x;
       x = y;
     }

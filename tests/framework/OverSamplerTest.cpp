@@ -16,26 +16,26 @@
 
 // Counts every allocation of the test program. Weak, so that another suite of this program may
 // bring its own counter; NoAllocationInProcessBlock checks that this one is the one in use.
+// The deletes are replaced too, so that sanitizers see malloc paired with free.
 namespace
 {
 std::atomic<long> gNewCount{0};
-}
 
-[[gnu::weak]] void* operator new(std::size_t size)
+void* countedAlloc(std::size_t size)
 {
   gNewCount.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size))
     return p;
   throw std::bad_alloc();
 }
+} // namespace
 
-[[gnu::weak]] void* operator new[](std::size_t size)
-{
-  gNewCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
-}
+[[gnu::weak]] void* operator new(std::size_t size) { return countedAlloc(size); }
+[[gnu::weak]] void* operator new[](std::size_t size) { return countedAlloc(size); }
+[[gnu::weak]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::weak]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::weak]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::weak]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
