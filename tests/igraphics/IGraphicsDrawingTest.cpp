@@ -329,3 +329,21 @@ TEST(IGraphicsSnapshot, PngHasTheWindowSizeAtEachScale)
   std::filesystem::remove(path);
   EXPECT_FALSE(g.Snapshot("/no-such-dir/x.png"));
 }
+
+TEST(IGraphicsResources, FontsAndBackgroundAreFoundByNameInTheResourcesFolder)
+{
+  IGEditorDelegate delegate(0);
+  IGraphics g(delegate, 800, 600);
+  EXPECT_TRUE(g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
+  EXPECT_TRUE(g.LoadFont("Text", "TitilliumWeb-Regular.ttf"));
+  EXPECT_TRUE(g.LoadFont("Title", "Oxanium-Medium.ttf"));
+  EXPECT_FALSE(g.LoadFont("Text", "bg.svg")); // not a font
+  ASSERT_TRUE(g.AttachSVGBackground("bg.svg"));
+  g.DrawAll();
+  EXPECT_TRUE(Near(g.GetPixel(20, 20), IColor(255, 32, 32, 32)));
+  EXPECT_TRUE(Near(g.GetPixel(500, 450), IColor(255, 48, 48, 48)));   // the panel
+  EXPECT_TRUE(Near(g.GetPixel(400, 149.5f), IColor(255, 150, 150, 150))); // the line at y = 150
+  // A 1-unit line centred on y = 230 covers half of the pixel rows 229 and 230.
+  EXPECT_TRUE(Near(g.GetPixel(190, 229), IColor(255, 134, 134, 134), 3));
+  EXPECT_TRUE(Near(g.GetPixel(190, 230), IColor(255, 134, 134, 134), 3));
+}
