@@ -334,10 +334,12 @@ std::string IGraphics::LocateResource(const char* fileNameOrPath)
 {
   if (!fileNameOrPath || !*fileNameOrPath)
     return {};
-  std::error_code error;
-  if (std::filesystem::is_regular_file(fileNameOrPath, error))
-    return fileNameOrPath;
-  return (std::filesystem::path(ZQ_RESOURCES_DIR) / fileNameOrPath).string();
+  // A bare name is a resource; only a path with a folder is taken as it is, so that a file of the
+  // same name in the working directory is never picked up instead.
+  const std::filesystem::path path(fileNameOrPath);
+  if (path.has_parent_path())
+    return path.string();
+  return (std::filesystem::path(ZQ_RESOURCES_DIR) / path).string();
 }
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrPath)
