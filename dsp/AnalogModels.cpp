@@ -1,6 +1,7 @@
 #include "dsp/AnalogModels.h"
 
 #include "dsp/SaturationCurve.h"
+#include "dsp/VectorCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,13 +64,20 @@ void AnalogModels::processTransistor(double* samples, int count) noexcept
   const bool saturate = !mSaturationOff;
   const double inputGain = mInputGain;
   double peak = 0.0;
-  for (int i = 0; i < count; ++i)
+  if (saturate && VectorCurves::available())
   {
-    double x = inputGain * samples[i];
-    peak = std::max(peak, std::abs(x));
-    if (saturate)
-      x = transistorCurve(x);
-    samples[i] = x * 1.25458;
+    VectorCurves::transistor(samples, count, inputGain, nullptr, 0.0, peak);
+  }
+  else
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      double x = inputGain * samples[i];
+      peak = std::max(peak, std::abs(x));
+      if (saturate)
+        x = transistorCurve(x);
+      samples[i] = x * 1.25458;
+    }
   }
   mBlockPeak = peak;
 }
@@ -144,22 +152,33 @@ void AnalogModels::processModel(double* samples, int count) noexcept
       for (int i = 0; i < n; ++i)
         chunk[i] = transformer.deemphasize(chunk[i]);
     }
+    if constexpr (Model == kTransistor)
+    {
+      processTransistor(chunk, n);
+      peak = std::max(peak, mBlockPeak);
+      if constexpr (Hiss)
+        for (int i = 0; i < n; ++i)
+          chunk[i] += hissGain * hiss[i];
+      return;
+    }
+    if constexpr (Model == kOpAmp && Saturate)
+    {
+      if (VectorCurves::available())
+      {
+        VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss : nullptr, hissGain, peak);
+        return;
+      }
+    }
     for (int i = 0; i < n; ++i)
     {
       double x = chunk[i];
-      if constexpr (Model == kOpAmp || Model == kTransistor || Model == kTube)
+      if constexpr (Model == kOpAmp || Model == kTube)
       {
         x = inputGain * x;
         peak = std::max(peak, std::abs(x));
       }
       if constexpr (Model == kOpAmp && Saturate)
         x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
-      if constexpr (Model == kTransistor)
-      {
-        if constexpr (Saturate)
-          x = transistorCurve(x);
-        x *= 1.25458;
-      }
       if constexpr (Model == kTube && Saturate)
         x = tube.process(5.0 * x) / -350.0;
       if constexpr (Hiss)

@@ -1,5 +1,8 @@
 #include "dsp/Transformer.h"
 
+#include "dsp/SaturationCurve.h"
+#include "dsp/VectorCurves.h"
+
 void Transformer::setSampleRate(int rate) noexcept
 {
   mSampleRate = rate;
@@ -21,6 +24,22 @@ void Transformer::process(double* samples, int count) noexcept
     samples[i] = local.deemphasize(samples[i]);
   local.sanitizeHistory();
   *this = local;
+}
+
+void Transformer::curve(double* samples, int count) noexcept
+{
+  if (VectorCurves::available())
+  {
+    VectorCurves::transformerCurve(samples, count);
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+  {
+    // At or beyond +-1 (and NaN) the sample passes unchanged.
+    const double x = samples[i];
+    if (x > -1.0 && x < 1.0)
+      samples[i] = saturationCurve(x);
+  }
 }
 
 void Transformer::sanitizeHistory() noexcept

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/BiquadLs.h"
-#include "dsp/SaturationCurve.h"
 
 // Shelving emphasis, the saturation curve, and the exact inverse de-emphasis: linear signals pass
 // with the curve's small-signal gain only, while the curve sees the lows raised.
@@ -18,16 +17,7 @@ public:
   // and de-emphasis take one sample (each pair of shelves side by side), the curve a block. Such
   // a caller ends each block with sanitizeHistory(), as process() does.
   double emphasize(double x) noexcept { return mMidBoost.ProcessSampleII(mLowBoost.ProcessSampleII(x, 0), 0); }
-  static void curve(double* samples, int count) noexcept
-  {
-    for (int i = 0; i < count; ++i)
-    {
-      // At or beyond +-1 (and NaN) the sample passes unchanged.
-      const double x = samples[i];
-      if (x > -1.0 && x < 1.0)
-        samples[i] = saturationCurve(x);
-    }
-  }
+  static void curve(double* samples, int count) noexcept;
   double deemphasize(double x) noexcept { return mMidCut.ProcessSampleII(mLowCut.ProcessSampleII(x, 0), 0); }
   void sanitizeHistory() noexcept;
 

@@ -1,0 +1,194 @@
+#include "dsp/VectorCurves.h"
+
+#include "dsp/SaturationCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// Scalar tails and the reference for the lanes.
+double transistorCurve(double x) noexcept
+{
+  const double v = 0.5 * x + 0.5;
+  const double r = v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : saturationCurve(v));
+  return (2.0 * r - 1.0 + 0.07576568547998053) * 1.25458;
+}
+
+double opAmpCurve(double x) noexcept
+{
+  return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
+}
+
+} // namespace
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+namespace
+{
+
+using Lanes = double __attribute__((vector_size(32)));
+using LaneBits = long long __attribute__((vector_size(32)));
+
+#define ZQ_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+ZQ_AVX2 Lanes load(const double* p)
+{
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+ZQ_AVX2 void store(double* p, Lanes v)
+{
+  std::memcpy(p, &v, sizeof v);
+}
+
+ZQ_AVX2 Lanes loadHiss(const float* p)
+{
+  return Lanes{p[0], p[1], p[2], p[3]};
+}
+
+ZQ_AVX2 Lanes absolute(Lanes x)
+{
+  return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(x) & 0x7fffffffffffffffLL);
+}
+
+// The same expression as saturationCurve, lane by lane.
+ZQ_AVX2 Lanes curve(Lanes x)
+{
+  const Lanes a = absolute(x);
+  const Lanes a3 = a * a * a;
+  const Lanes a7 = a3 * a3 * a;
+  const Lanes p = 0.773062670268356 + a + 0.757118539838817 * a3 + 0.0139332362248817 * a7;
+  const Lanes xp = x * p;
+  return xp / (absolute(xp) + 0.795956503022967);
+}
+
+ZQ_AVX2 double lanesMax(Lanes v, double peak)
+{
+  for (int l = 0; l < 4; ++l)
+    peak = std::max(peak, v[l]);
+  return peak;
+}
+
+// Shared frame of the two console curves: gain, peak, curve, hiss.
+template <class LaneCurve, class ScalarCurve>
+ZQ_AVX2 void gainCurveHiss(double* s, int count, double gain, const float* hiss, double hissGain, double& peak,
+                           LaneCurve laneCurve, ScalarCurve scalarCurve)
+{
+  Lanes lanePeak = {0.0, 0.0, 0.0, 0.0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+  {
+    const Lanes x = gain * load(s + i);
+    const Lanes a = absolute(x);
+    lanePeak = lanePeak < a ? a : lanePeak; // a NaN never wins, as in std::max(peak, a)
+    Lanes y = laneCurve(x);
+    if (hiss)
+      y += hissGain * loadHiss(hiss + i);
+    store(s + i, y);
+  }
+  peak = lanesMax(lanePeak, peak);
+  for (; i < count; ++i)
+  {
+    const double x = gain * s[i];
+    peak = std::max(peak, std::abs(x));
+    double y = scalarCurve(x);
+    if (hiss)
+      y += hissGain * hiss[i];
+    s[i] = y;
+  }
+}
+
+struct OpAmpLanes
+{
+  ZQ_AVX2 Lanes operator()(Lanes x) const
+  {
+    const Lanes one = {1.0, 1.0, 1.0, 1.0};
+    return x > 1.0 ? one : (x < -1.0 ? -one : curve(x));
+  }
+};
+
+struct TransistorLanes
+{
+  ZQ_AVX2 Lanes operator()(Lanes x) const
+  {
+    const Lanes one = {1.0, 1.0, 1.0, 1.0};
+    const Lanes v = 0.5 * x + 0.5;
+    const Lanes r = v > 1.0 ? one : (v < -1.0 ? -one : curve(v));
+    return (2.0 * r - 1.0 + 0.07576568547998053) * 1.25458;
+  }
+};
+
+__attribute__((target("avx2"))) void opAmpAvx2(double* s, int count, double gain, const float* hiss, double hissGain,
+                                              double& peak)
+{
+  gainCurveHiss(s, count, gain, hiss, hissGain, peak, OpAmpLanes{}, opAmpCurve);
+}
+
+__attribute__((target("avx2"))) void transistorAvx2(double* s, int count, double gain, const float* hiss,
+                                                   double hissGain, double& peak)
+{
+  gainCurveHiss(s, count, gain, hiss, hissGain, peak, TransistorLanes{}, transistorCurve);
+}
+
+__attribute__((target("avx2"))) void transformerCurveAvx2(double* s, int count)
+{
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+  {
+    const Lanes x = load(s + i);
+    store(s + i, x > -1.0 && x < 1.0 ? curve(x) : x);
+  }
+  for (; i < count; ++i)
+    if (s[i] > -1.0 && s[i] < 1.0)
+      s[i] = saturationCurve(s[i]);
+}
+
+#undef ZQ_AVX2
+
+} // namespace
+
+namespace VectorCurves
+{
+
+bool available() noexcept
+{
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2;
+}
+
+void opAmp(double* samples, int count, double inputGain, const float* hiss, double hissGain, double& peak) noexcept
+{
+  opAmpAvx2(samples, count, inputGain, hiss, hissGain, peak);
+}
+
+void transistor(double* samples, int count, double inputGain, const float* hiss, double hissGain, double& peak) noexcept
+{
+  transistorAvx2(samples, count, inputGain, hiss, hissGain, peak);
+}
+
+void transformerCurve(double* samples, int count) noexcept
+{
+  transformerCurveAvx2(samples, count);
+}
+
+} // namespace VectorCurves
+
+#else
+
+namespace VectorCurves
+{
+bool available() noexcept
+{
+  return false;
+}
+void opAmp(double*, int, double, const float*, double, double&) noexcept {}
+void transistor(double*, int, double, const float*, double, double&) noexcept {}
+void transformerCurve(double*, int) noexcept {}
+} // namespace VectorCurves
+
+#endif
