@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "StateTestSupport.h"
-#include "ZorvekQuindrelleProbe.h"
 #include "formats/AAXChunk.h"
 #include "formats/AUClassInfo.h"
 #include "formats/VST2ProgramChunk.h"
