@@ -120,31 +120,40 @@ IRECT AlignToDevice(const IRECT& r, float scale)
   return r.GetScaled(scale).GetPixelAligned().GetScaled(1.f / scale);
 }
 
-/** One dimension of a separable Gaussian blur over a float image. */
-void BlurPass(std::vector<float>& image, int width, int height, const std::vector<float>& kernel, bool horizontal)
+/** A separable Gaussian blur of a float image, row by row so that every inner loop runs over
+    contiguous memory. */
+void Blur(std::vector<float>& image, int width, int height, const std::vector<float>& kernel)
 {
   const int radius = static_cast<int>(kernel.size() / 2);
-  std::vector<float> out(image.size(), 0.f);
-  const int n = horizontal ? width : height;
-  const int lines = horizontal ? height : width;
-  for (int line = 0; line < lines; ++line)
+  std::vector<float> rows(image.size(), 0.f);
+  for (int y = 0; y < height; ++y)
   {
-    for (int i = 0; i < n; ++i)
+    const float* in = image.data() + static_cast<size_t>(y) * width;
+    float* out = rows.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x)
     {
+      const int lo = std::max(-radius, -x);
+      const int hi = std::min(radius, width - 1 - x);
       float sum = 0.f;
-      for (int k = -radius; k <= radius; ++k)
-      {
-        const int j = i + k;
-        if (j < 0 || j >= n)
-          continue;
-        const size_t idx = horizontal ? static_cast<size_t>(line * width + j) : static_cast<size_t>(j * width + line);
-        sum += image[idx] * kernel[static_cast<size_t>(k + radius)];
-      }
-      const size_t o = horizontal ? static_cast<size_t>(line * width + i) : static_cast<size_t>(i * width + line);
-      out[o] = sum;
+      for (int k = lo; k <= hi; ++k)
+        sum += in[x + k] * kernel[static_cast<size_t>(k + radius)];
+      out[x] = sum;
     }
   }
-  image.swap(out);
+  std::fill(image.begin(), image.end(), 0.f);
+  for (int y = 0; y < height; ++y)
+  {
+    float* out = image.data() + static_cast<size_t>(y) * width;
+    const int lo = std::max(-radius, -y);
+    const int hi = std::min(radius, height - 1 - y);
+    for (int k = lo; k <= hi; ++k)
+    {
+      const float weight = kernel[static_cast<size_t>(k + radius)];
+      const float* in = rows.data() + static_cast<size_t>(y + k) * width;
+      for (int x = 0; x < width; ++x)
+        out[x] += weight * in[x];
+    }
+  }
 }
 
 } // namespace
@@ -1117,8 +1126,7 @@ void IGraphics::ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow)
     }
     for (float& v : kernel)
       v = static_cast<float>(v / sum);
-    BlurPass(alpha, w, h, kernel, true);
-    BlurPass(alpha, w, h, kernel, false);
+    Blur(alpha, w, h, kernel);
   }
 
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
