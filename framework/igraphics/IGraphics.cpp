@@ -204,6 +204,9 @@ void IGraphics::CreateCanvas()
 
 void IGraphics::ReleaseCanvas()
 {
+  if (mBackgroundCache)
+    cairo_surface_destroy(mBackgroundCache);
+  mBackgroundCache = nullptr;
   cairo_destroy(mContext);
   cairo_surface_destroy(mSurface);
   mContext = nullptr;
@@ -286,6 +289,9 @@ bool IGraphics::AttachSVGBackground(const char* fileName)
   if (!svg)
     return false;
   mBackground = std::move(svg);
+  if (mBackgroundCache)
+    cairo_surface_destroy(mBackgroundCache);
+  mBackgroundCache = nullptr;
   mAllDirty = true;
   return true;
 }
@@ -406,20 +412,14 @@ void IGraphics::Draw(const IRECT& dirtyArea)
 
   cairo_t* cr = mContext;
   cairo_save(cr);
+  cairo_new_path(cr);
   cairo_rectangle(cr, area.L, area.T, area.W(), area.H());
   cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
-  if (mBackground)
-  {
-    DrawOp op;
-    op.mType = EDrawOp::DrawSVG;
-    op.mRect = GetBounds();
-    Record(std::move(op));
-    mBackground->Draw(cr, GetBounds());
-  }
+  DrawBackground();
 
   for (size_t i = 0; i < mControls.size(); ++i)
     DrawControl(*mControls[i], area);
@@ -428,6 +428,32 @@ void IGraphics::Draw(const IRECT& dirtyArea)
 
   cairo_restore(cr);
   cairo_surface_flush(mSurface);
+}
+
+void IGraphics::DrawBackground()
+{
+  if (!mBackground)
+    return;
+  DrawOp op;
+  op.mType = EDrawOp::DrawSVG;
+  op.mRect = GetBounds();
+  Record(std::move(op));
+
+  // The picture never changes: it is rendered once per draw scale and then copied.
+  if (!mBackgroundCache)
+  {
+    mBackgroundCache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WindowWidth(), WindowHeight());
+    cairo_t* cr = cairo_create(mBackgroundCache);
+    cairo_scale(cr, mDrawScale, mDrawScale);
+    mBackground->Draw(cr, GetBounds());
+    cairo_destroy(cr);
+    cairo_surface_flush(mBackgroundCache);
+  }
+  cairo_save(mContext);
+  cairo_identity_matrix(mContext);
+  cairo_set_source_surface(mContext, mBackgroundCache, 0., 0.);
+  cairo_paint(mContext);
+  cairo_restore(mContext);
 }
 
 void IGraphics::DrawControl(IControl& control, const IRECT& area)

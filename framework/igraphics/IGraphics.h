@@ -384,6 +384,7 @@ private:
 
   void CreateCanvas();
   void ReleaseCanvas();
+  void DrawBackground();
   _cairo* Context() const;
   void ApplyBaseClip();
   void Record(DrawOp op);
@@ -412,6 +413,7 @@ private:
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<IControl> mCornerResizer;
   std::unique_ptr<ISVG> mBackground;
+  _cairo_surface* mBackgroundCache = nullptr; // the background rendered at the draw scale; null until drawn
   std::map<std::string, std::unique_ptr<IFont>> mFonts;
 
   double mTimeMs = 0.;
