@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/OnePole.h"
-#include "dsp/TubeTable.h"
+#include "dsp/TubeTable12AX7.h"
 
 // One 12AX7 triode stage: input low-pass, table lookup of the plate voltage, removal of the
 // standing plate voltage by a high-pass. Its two filters are designed for 44100 Hz whatever rate
@@ -24,7 +24,7 @@ public:
   // toward zero, so just below the first entry the first segment's line is extended.
   static double lookup(double gridVoltage) noexcept
   {
-    const TubeTable& table = tubetable_12AX7;
+    constexpr const TubeTable& table = tubetable_12AX7;
     const double i = (gridVoltage - table.low) * table.istep;
     if (!(i > -1.0)) // NaN included
       return table.data[0];

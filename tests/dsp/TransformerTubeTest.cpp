@@ -4,7 +4,7 @@
 #include "dsp/SaturationCurve.h"
 #include "dsp/Transformer.h"
 #include "dsp/TubeStage.h"
-#include "dsp/TubeTable.h"
+#include "dsp/TubeTable12AX7.h"
 
 #include <gtest/gtest.h>
 
