@@ -111,19 +111,23 @@ void AnalogModels::dispatch(double* samples, int count) noexcept
 
 // The steps run in the order and arithmetic of the step-by-step description and give its results
 // bit for bit, but not one step over the whole block at a time: every recursive section costs a
-// multiply and an add of latency per sample, so sections run in turn would wait on each other.
-// The block is cut into chunks, and the steps are grouped into three stages:
-//   input:  headroom down, input high-pass, transformer emphasis (one loop, recursions overlap)
-//   model:  transformer curve, de-emphasis, input gain, peak, console curve or tube, hiss
-//   output: output high-pass and low-pass, headroom up, limit
-// The input stage of the next chunk shares its loop with the output stage of this one and with
-// the noise draws for the next chunk, so all their recursions overlap, while the heavy arithmetic
-// of the curves has loops of its own. Each section still sees its samples in order, and the noise
-// is drawn in order, one value per sample.
+// multiply and an add of latency per sample, so sections run in turn would mostly wait.
+// The block is cut into chunks, and the steps into three per-sample stages and two block stages:
+//   stage 1: headroom down, input high-pass, transformer emphasis, noise draw
+//   block 1: transformer curve
+//   stage 2: transformer de-emphasis; Tube: input gain, peak, tube input low-pass
+//   block 2: OpAmp: input gain, peak, curve, hiss; Transistor: processTransistor; Tube: lookup
+//   stage 3: Tube: tube high-pass and scaling; hiss; output high-pass and low-pass, headroom up,
+//            limit
+// The three per-sample stages run in one loop on three consecutive chunks (a software pipeline),
+// so all recursions overlap, while the curves run on whole chunks, several samples per
+// instruction. Each section still sees its samples in order, and the noise is drawn in order.
 template <int Model, bool Saturate, bool Hiss>
 void AnalogModels::processModel(double* samples, int count) noexcept
 {
   constexpr bool kTransformer = (Model == kTransistor || Model == kTube) && Saturate;
+  constexpr bool kTubeStage = Model == kTube && Saturate;
+  constexpr bool kHissInModel = Model == kOpAmp;
   const double inverseHeadroom = 1.0 / mHeadroomGain;
   const double headroom = mHeadroomGain;
   const double inputGain = mInputGain;
@@ -133,85 +137,115 @@ void AnalogModels::processModel(double* samples, int count) noexcept
   OnePole outLowPass = mOutLowPass;
   Transformer transformer = mTransformer;
   TubeStage tube = mTube;
+  const double plateOffset = tube.plateOffset();
   HissNoise noise = mNoise;
-  float hiss[kChunk]; // the noise of the chunk in the model stage
+  float hiss[3][kChunk]; // noise of the three chunks in flight, by chunk index modulo 3
   double peak = 0.0;
 
-  const auto input = [&](double* chunk, int i) noexcept {
-    double x = inHighPass.process(chunk[i] * inverseHeadroom);
+  const int chunks = (count + kChunk - 1) / kChunk;
+  const auto length = [&](int k) { return k < chunks ? std::min(kChunk, count - k * kChunk) : 0; };
+
+  const auto stage1 = [&](int k, int i) noexcept {
+    double& x = samples[k * kChunk + i];
+    x = inHighPass.process(x * inverseHeadroom);
     if constexpr (kTransformer)
       x = transformer.emphasize(x);
-    chunk[i] = x;
     if constexpr (Hiss)
-      hiss[i] = noise.next();
+      hiss[k % 3][i] = noise.next();
   };
-  const auto model = [&](double* chunk, int n) noexcept {
+  const auto block1 = [&](int k) noexcept {
     if constexpr (kTransformer)
+      Transformer::curve(samples + k * kChunk, length(k));
+  };
+  const auto stage2 = [&](int k, int i) noexcept {
+    double& x = samples[k * kChunk + i];
+    if constexpr (kTransformer)
+      x = transformer.deemphasize(x);
+    if constexpr (Model == kTube)
     {
-      Transformer::curve(chunk, n);
+      x = inputGain * x;
+      peak = std::max(peak, std::abs(x));
+      if constexpr (kTubeStage)
+        x = tube.mInputLowPass.process(5.0 * x);
+    }
+  };
+  const auto block2 = [&](int k) noexcept {
+    double* chunk = samples + k * kChunk;
+    const int n = length(k);
+    if constexpr (Model == kOpAmp)
+    {
+      if (Saturate && VectorCurves::available())
+      {
+        VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss[k % 3] : nullptr, hissGain, peak);
+        return;
+      }
       for (int i = 0; i < n; ++i)
-        chunk[i] = transformer.deemphasize(chunk[i]);
+      {
+        double x = inputGain * chunk[i];
+        peak = std::max(peak, std::abs(x));
+        if constexpr (Saturate)
+          x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
+        if constexpr (Hiss)
+          x += hissGain * hiss[k % 3][i];
+        chunk[i] = x;
+      }
     }
     if constexpr (Model == kTransistor)
     {
       processTransistor(chunk, n);
       peak = std::max(peak, mBlockPeak);
-      if constexpr (Hiss)
-        for (int i = 0; i < n; ++i)
-          chunk[i] += hissGain * hiss[i];
-      return;
     }
-    if constexpr (Model == kOpAmp && Saturate)
-    {
-      if (VectorCurves::available())
-      {
-        VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss : nullptr, hissGain, peak);
-        return;
-      }
-    }
-    for (int i = 0; i < n; ++i)
-    {
-      double x = chunk[i];
-      if constexpr (Model == kOpAmp || Model == kTube)
-      {
-        x = inputGain * x;
-        peak = std::max(peak, std::abs(x));
-      }
-      if constexpr (Model == kOpAmp && Saturate)
-        x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
-      if constexpr (Model == kTube && Saturate)
-        x = tube.process(5.0 * x) / -350.0;
-      if constexpr (Hiss)
-        x += hissGain * hiss[i];
-      chunk[i] = x;
-    }
+    if constexpr (kTubeStage)
+      for (int i = 0; i < n; ++i)
+        chunk[i] = plateOffset + TubeStage::lookup(chunk[i] - tube.mCathodeVoltage);
   };
-  const auto output = [&](double* chunk, int i) noexcept {
-    double x = outHighPass.process(chunk[i]);
+  const auto stage3 = [&](int k, int i) noexcept {
+    double x = samples[k * kChunk + i];
+    if constexpr (kTubeStage)
+      x = tube.mOutputHighPass.process(x) / -350.0;
+    if constexpr (Hiss && !kHissInModel)
+      x += hissGain * hiss[k % 3][i];
+    x = outHighPass.process(x);
     x = outLowPass.process(x);
     x *= headroom;
     if constexpr (Saturate)
       x = std::abs(x * 0.5 + 0.5) - std::abs(x * 0.5 - 0.5);
-    chunk[i] = x;
+    samples[k * kChunk + i] = x;
   };
 
-  for (int i = 0; i < std::min(kChunk, count); ++i)
-    input(samples, i);
-  for (int start = 0; start < count; start += kChunk)
+  // Fill the pipeline: chunk 0 through stage 2, chunk 1 through stage 1.
+  for (int i = 0; i < length(0); ++i)
+    stage1(0, i);
+  block1(0);
   {
-    double* chunk = samples + start;
-    const int n = std::min(kChunk, count - start);
-    model(chunk, n);
-    double* next = chunk + n;
-    const int nextCount = std::min(kChunk, count - start - n);
     int i = 0;
-    for (; i < nextCount; ++i)
+    for (; i < length(1); ++i)
     {
-      input(next, i);
-      output(chunk, i);
+      stage1(1, i);
+      stage2(0, i);
     }
-    for (; i < n; ++i)
-      output(chunk, i);
+    for (; i < length(0); ++i)
+      stage2(0, i);
+  }
+  for (int k = 0; k < chunks; ++k)
+  {
+    block2(k);
+    block1(k + 1);
+    const int n2 = length(k + 2), n1 = length(k + 1), n0 = length(k); // n2 <= n1 <= n0
+    int i = 0;
+    for (; i < n2; ++i)
+    {
+      stage1(k + 2, i);
+      stage2(k + 1, i);
+      stage3(k, i);
+    }
+    for (; i < n1; ++i)
+    {
+      stage2(k + 1, i);
+      stage3(k, i);
+    }
+    for (; i < n0; ++i)
+      stage3(k, i);
   }
 
   if constexpr (Model == kOpAmp || Model == kTransistor || Model == kTube)

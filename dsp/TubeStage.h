@@ -16,8 +16,14 @@ public:
   {
     const double v = mInputLowPass.process(x);
     const double u = lookup(v - mCathodeVoltage);
-    const double y = (mCathodeVoltage * (mPlateResistance / mCathodeResistance) - mSupplyVoltage) + u;
+    const double y = plateOffset() + u;
     return mOutputHighPass.process(y);
+  }
+
+  // What the high-pass input adds to the plate voltage: -202.960243902439 V with the constants.
+  double plateOffset() const noexcept
+  {
+    return mCathodeVoltage * (mPlateResistance / mCathodeResistance) - mSupplyVoltage;
   }
 
   // Linear interpolation in the table, holding the end entries beyond it. The index is truncated
