@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -66,7 +67,7 @@ void AnalogModels::processTransistor(double* samples, int count) noexcept
   double peak = 0.0;
   if (saturate && VectorCurves::available())
   {
-    VectorCurves::transistor(samples, count, inputGain, nullptr, 0.0, peak);
+    VectorCurves::transistor(samples, count, inputGain, nullptr, peak);
   }
   else
   {
@@ -111,17 +112,17 @@ void AnalogModels::dispatch(double* samples, int count) noexcept
 
 // The steps run in the order and arithmetic of the step-by-step description and give its results
 // bit for bit, but not one step over the whole block at a time: every recursive section costs a
-// multiply and an add of latency per sample, so sections run in turn would mostly wait.
-// The block is cut into chunks, and the steps into three per-sample stages and two block stages:
-//   stage 1: headroom down, input high-pass, transformer emphasis, noise draw
-//   block 1: transformer curve
+// multiply and an add of latency per sample, so sections run in turn would mostly wait, and the
+// arithmetic between them is cheaper several samples per instruction.
+// The block is cut into chunks. Per chunk, the work that depends on no recursion of the chunk
+// runs in block passes the compiler vectorises (or VectorCurves); the recursions run in three
+// per-sample stages:
+//   stage 1: input high-pass recursion, transformer emphasis, noise draw
 //   stage 2: transformer de-emphasis; Tube: input gain, peak, tube input low-pass
-//   block 2: OpAmp: input gain, peak, curve, hiss; Transistor: processTransistor; Tube: lookup
-//   stage 3: Tube: tube high-pass and scaling; hiss; output high-pass and low-pass, headroom up,
-//            limit
-// The three per-sample stages run in one loop on three consecutive chunks (a software pipeline),
-// so all recursions overlap, while the curves run on whole chunks, several samples per
-// instruction. Each section still sees its samples in order, and the noise is drawn in order.
+//   stage 3: Tube: tube high-pass recursion and scaling, hiss, output high-pass; output low-pass
+// The three stages run in one loop on three consecutive chunks (a software pipeline), so all
+// recursions overlap. Each section still sees its samples in order, and the noise is drawn in
+// order, one value per sample.
 template <int Model, bool Saturate, bool Hiss>
 void AnalogModels::processModel(double* samples, int count) noexcept
 {
@@ -139,19 +140,38 @@ void AnalogModels::processModel(double* samples, int count) noexcept
   TubeStage tube = mTube;
   const double plateOffset = tube.plateOffset();
   HissNoise noise = mNoise;
-  float hiss[3][kChunk]; // noise of the three chunks in flight, by chunk index modulo 3
+  std::int32_t draws[3][kChunk]; // raw noise of the three chunks in flight, by chunk index modulo 3
+  double hiss[kChunk];           // scaled noise of the chunk in block 2 and stage 3
+  double offsetInputs[kChunk + 1];
   double peak = 0.0;
 
   const int chunks = (count + kChunk - 1) / kChunk;
   const auto length = [&](int k) { return k < chunks ? std::min(kChunk, count - k * kChunk) : 0; };
 
+  // A section's input part over a chunk: offset inputs, then b0*x + b1*x1 with x1 carried over.
+  const auto forward = [&](OnePole& section, double* chunk, int n) noexcept {
+    offsetInputs[0] = section.x1;
+    for (int i = 0; i < n; ++i)
+      offsetInputs[i + 1] = chunk[i] + 1e-23;
+    for (int i = 0; i < n; ++i)
+      chunk[i] = section.forward(offsetInputs[i + 1], offsetInputs[i]);
+    section.x1 = offsetInputs[n];
+  };
+
+  const auto block0 = [&](int k) noexcept {
+    double* chunk = samples + k * kChunk;
+    const int n = length(k);
+    for (int i = 0; i < n; ++i)
+      chunk[i] *= inverseHeadroom;
+    forward(inHighPass, chunk, n);
+  };
   const auto stage1 = [&](int k, int i) noexcept {
     double& x = samples[k * kChunk + i];
-    x = inHighPass.process(x * inverseHeadroom);
+    x = inHighPass.recurse(x);
     if constexpr (kTransformer)
       x = transformer.emphasize(x);
     if constexpr (Hiss)
-      hiss[k % 3][i] = noise.next();
+      draws[k % 3][i] = noise.nextRaw();
   };
   const auto block1 = [&](int k) noexcept {
     if constexpr (kTransformer)
@@ -172,22 +192,27 @@ void AnalogModels::processModel(double* samples, int count) noexcept
   const auto block2 = [&](int k) noexcept {
     double* chunk = samples + k * kChunk;
     const int n = length(k);
+    if constexpr (Hiss)
+      for (int i = 0; i < n; ++i)
+        hiss[i] = hissGain * static_cast<double>(HissNoise::scale(draws[k % 3][i]));
     if constexpr (Model == kOpAmp)
     {
       if (Saturate && VectorCurves::available())
       {
-        VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss[k % 3] : nullptr, hissGain, peak);
-        return;
+        VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss : nullptr, peak);
       }
-      for (int i = 0; i < n; ++i)
+      else
       {
-        double x = inputGain * chunk[i];
-        peak = std::max(peak, std::abs(x));
-        if constexpr (Saturate)
-          x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
-        if constexpr (Hiss)
-          x += hissGain * hiss[k % 3][i];
-        chunk[i] = x;
+        for (int i = 0; i < n; ++i)
+        {
+          double x = inputGain * chunk[i];
+          peak = std::max(peak, std::abs(x));
+          if constexpr (Saturate)
+            x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
+          if constexpr (Hiss)
+            x += hiss[i];
+          chunk[i] = x;
+        }
       }
     }
     if constexpr (Model == kTransistor)
@@ -196,27 +221,55 @@ void AnalogModels::processModel(double* samples, int count) noexcept
       peak = std::max(peak, mBlockPeak);
     }
     if constexpr (kTubeStage)
-      for (int i = 0; i < n; ++i)
-        chunk[i] = plateOffset + TubeStage::lookup(chunk[i] - tube.mCathodeVoltage);
+    {
+      if (VectorCurves::available())
+        VectorCurves::tubeLookup(chunk, n, tube.mCathodeVoltage, plateOffset);
+      else
+        for (int i = 0; i < n; ++i)
+          chunk[i] = plateOffset + TubeStage::lookup(chunk[i] - tube.mCathodeVoltage);
+      forward(tube.mOutputHighPass, chunk, n);
+    }
+    else
+    {
+      if constexpr (Hiss && !kHissInModel)
+        for (int i = 0; i < n; ++i)
+          chunk[i] += hiss[i];
+      forward(outHighPass, chunk, n);
+    }
   };
   const auto stage3 = [&](int k, int i) noexcept {
-    double x = samples[k * kChunk + i];
+    double& x = samples[k * kChunk + i];
     if constexpr (kTubeStage)
-      x = tube.mOutputHighPass.process(x) / -350.0;
-    if constexpr (Hiss && !kHissInModel)
-      x += hissGain * hiss[k % 3][i];
-    x = outHighPass.process(x);
+    {
+      double y = tube.mOutputHighPass.recurse(x) / -350.0;
+      if constexpr (Hiss)
+        y += hiss[i];
+      x = outHighPass.process(y);
+    }
+    else
+    {
+      x = outHighPass.recurse(x);
+    }
     x = outLowPass.process(x);
-    x *= headroom;
-    if constexpr (Saturate)
-      x = std::abs(x * 0.5 + 0.5) - std::abs(x * 0.5 - 0.5);
-    samples[k * kChunk + i] = x;
+  };
+  const auto block3 = [&](int k) noexcept {
+    double* chunk = samples + k * kChunk;
+    const int n = length(k);
+    for (int i = 0; i < n; ++i)
+    {
+      double x = chunk[i] * headroom;
+      if constexpr (Saturate)
+        x = std::abs(x * 0.5 + 0.5) - std::abs(x * 0.5 - 0.5);
+      chunk[i] = x;
+    }
   };
 
   // Fill the pipeline: chunk 0 through stage 2, chunk 1 through stage 1.
+  block0(0);
   for (int i = 0; i < length(0); ++i)
     stage1(0, i);
   block1(0);
+  block0(1);
   {
     int i = 0;
     for (; i < length(1); ++i)
@@ -231,6 +284,7 @@ void AnalogModels::processModel(double* samples, int count) noexcept
   {
     block2(k);
     block1(k + 1);
+    block0(k + 2);
     const int n2 = length(k + 2), n1 = length(k + 1), n0 = length(k); // n2 <= n1 <= n0
     int i = 0;
     for (; i < n2; ++i)
@@ -246,6 +300,7 @@ void AnalogModels::processModel(double* samples, int count) noexcept
     }
     for (; i < n0; ++i)
       stage3(k, i);
+    block3(k);
   }
 
   if constexpr (Model == kOpAmp || Model == kTransistor || Model == kTube)

@@ -15,12 +15,18 @@ public:
   HissNoise() noexcept;
 
   // One draw: r / (kMax / 2) - 1 in single precision, like the original rand()-based scaling.
-  float next() noexcept
+  float next() noexcept { return scale(nextRaw()); }
+
+  // The two halves of next(), for a caller that scales many draws at once.
+  std::int32_t nextRaw() noexcept
   {
     mState ^= mState << 13;
     mState ^= mState >> 7;
     mState ^= mState << 17;
-    const auto r = static_cast<std::uint32_t>(mState >> 33);
+    return static_cast<std::int32_t>(mState >> 33); // 0 .. kMax
+  }
+  static float scale(std::int32_t r) noexcept
+  {
     return static_cast<float>(r) / (static_cast<float>(kMax) / 2.0f) - 1.0f;
   }
 

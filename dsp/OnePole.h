@@ -21,10 +21,19 @@ struct OnePole
   double process(double x) noexcept
   {
     x += 1e-23;
-    const double y = b0 * x + b1 * x1 + a1 * y1;
+    const double u = forward(x, x1);
     x1 = x;
-    y1 = y;
-    return y;
+    return recurse(u);
+  }
+
+  // The two halves of process(), for a caller that computes the first for many samples at once:
+  // the part that depends on the inputs only (x and the input before it, both offset), and the
+  // recursion. process() is exactly recurse(forward(x + 1e-23, x1)).
+  double forward(double x, double previousX) const noexcept { return b0 * x + b1 * previousX; }
+  double recurse(double u) noexcept
+  {
+    y1 = u + a1 * y1;
+    return y1;
   }
 
   void processBlock(double* samples, int count) noexcept

@@ -1,6 +1,7 @@
 #include "dsp/VectorCurves.h"
 
 #include "dsp/SaturationCurve.h"
+#include "dsp/TubeStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,11 +47,6 @@ ZQ_AVX2 void store(double* p, Lanes v)
   std::memcpy(p, &v, sizeof v);
 }
 
-ZQ_AVX2 Lanes loadHiss(const float* p)
-{
-  return Lanes{p[0], p[1], p[2], p[3]};
-}
-
 ZQ_AVX2 Lanes absolute(Lanes x)
 {
   return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(x) & 0x7fffffffffffffffLL);
@@ -76,8 +72,8 @@ ZQ_AVX2 double lanesMax(Lanes v, double peak)
 
 // Shared frame of the two console curves: gain, peak, curve, hiss.
 template <class LaneCurve, class ScalarCurve>
-ZQ_AVX2 void gainCurveHiss(double* s, int count, double gain, const float* hiss, double hissGain, double& peak,
-                           LaneCurve laneCurve, ScalarCurve scalarCurve)
+ZQ_AVX2 void gainCurveHiss(double* s, int count, double gain, const double* hiss, double& peak, LaneCurve laneCurve,
+                           ScalarCurve scalarCurve)
 {
   Lanes lanePeak = {0.0, 0.0, 0.0, 0.0};
   int i = 0;
@@ -88,7 +84,7 @@ ZQ_AVX2 void gainCurveHiss(double* s, int count, double gain, const float* hiss,
     lanePeak = lanePeak < a ? a : lanePeak; // a NaN never wins, as in std::max(peak, a)
     Lanes y = laneCurve(x);
     if (hiss)
-      y += hissGain * loadHiss(hiss + i);
+      y += load(hiss + i);
     store(s + i, y);
   }
   peak = lanesMax(lanePeak, peak);
@@ -98,7 +94,7 @@ ZQ_AVX2 void gainCurveHiss(double* s, int count, double gain, const float* hiss,
     peak = std::max(peak, std::abs(x));
     double y = scalarCurve(x);
     if (hiss)
-      y += hissGain * hiss[i];
+      y += hiss[i];
     s[i] = y;
   }
 }
@@ -123,16 +119,14 @@ struct TransistorLanes
   }
 };
 
-__attribute__((target("avx2"))) void opAmpAvx2(double* s, int count, double gain, const float* hiss, double hissGain,
-                                              double& peak)
+__attribute__((target("avx2"))) void opAmpAvx2(double* s, int count, double gain, const double* hiss, double& peak)
 {
-  gainCurveHiss(s, count, gain, hiss, hissGain, peak, OpAmpLanes{}, opAmpCurve);
+  gainCurveHiss(s, count, gain, hiss, peak, OpAmpLanes{}, opAmpCurve);
 }
 
-__attribute__((target("avx2"))) void transistorAvx2(double* s, int count, double gain, const float* hiss,
-                                                   double hissGain, double& peak)
+__attribute__((target("avx2"))) void transistorAvx2(double* s, int count, double gain, const double* hiss, double& peak)
 {
-  gainCurveHiss(s, count, gain, hiss, hissGain, peak, TransistorLanes{}, transistorCurve);
+  gainCurveHiss(s, count, gain, hiss, peak, TransistorLanes{}, transistorCurve);
 }
 
 __attribute__((target("avx2"))) void transformerCurveAvx2(double* s, int count)
@@ -148,6 +142,32 @@ __attribute__((target("avx2"))) void transformerCurveAvx2(double* s, int count)
       s[i] = saturationCurve(s[i]);
 }
 
+// TubeStage::lookup lane by lane: the same truncation, end tests and interpolation.
+__attribute__((target("avx2"))) void tubeLookupAvx2(double* s, int count, double cathodeVoltage, double plateOffset)
+{
+  using Indices = int __attribute__((vector_size(16)));
+  constexpr const TubeTable& table = tubetable_12AX7;
+  const Lanes first = Lanes{1.0, 1.0, 1.0, 1.0} * table.data[0];
+  const Lanes last = Lanes{1.0, 1.0, 1.0, 1.0} * table.data[table.size - 1];
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+  {
+    const Lanes position = (load(s + i) - cathodeVoltage - table.low) * table.istep;
+    const LaneBits below = !(position > -1.0); // NaN included
+    const LaneBits above = position >= table.size - 1;
+    const LaneBits inside = ~(below | above);
+    const Indices truncated = __builtin_convertvector(position, Indices);
+    const Indices j = __builtin_convertvector(inside, Indices) & truncated; // 0 where unused
+    const Lanes f = position - __builtin_convertvector(j, Lanes);
+    const Lanes low = {table.data[j[0]], table.data[j[1]], table.data[j[2]], table.data[j[3]]};
+    const Lanes high = {table.data[j[0] + 1], table.data[j[1] + 1], table.data[j[2] + 1], table.data[j[3] + 1]};
+    const Lanes u = below ? first : (above ? last : (1.0 - f) * low + f * high);
+    store(s + i, plateOffset + u);
+  }
+  for (; i < count; ++i)
+    s[i] = plateOffset + TubeStage::lookup(s[i] - cathodeVoltage);
+}
+
 #undef ZQ_AVX2
 
 } // namespace
@@ -161,19 +181,24 @@ bool available() noexcept
   return hasAvx2;
 }
 
-void opAmp(double* samples, int count, double inputGain, const float* hiss, double hissGain, double& peak) noexcept
+void opAmp(double* samples, int count, double inputGain, const double* hiss, double& peak) noexcept
 {
-  opAmpAvx2(samples, count, inputGain, hiss, hissGain, peak);
+  opAmpAvx2(samples, count, inputGain, hiss, peak);
 }
 
-void transistor(double* samples, int count, double inputGain, const float* hiss, double hissGain, double& peak) noexcept
+void transistor(double* samples, int count, double inputGain, const double* hiss, double& peak) noexcept
 {
-  transistorAvx2(samples, count, inputGain, hiss, hissGain, peak);
+  transistorAvx2(samples, count, inputGain, hiss, peak);
 }
 
 void transformerCurve(double* samples, int count) noexcept
 {
   transformerCurveAvx2(samples, count);
+}
+
+void tubeLookup(double* samples, int count, double cathodeVoltage, double plateOffset) noexcept
+{
+  tubeLookupAvx2(samples, count, cathodeVoltage, plateOffset);
 }
 
 } // namespace VectorCurves
@@ -186,9 +211,10 @@ bool available() noexcept
 {
   return false;
 }
-void opAmp(double*, int, double, const float*, double, double&) noexcept {}
-void transistor(double*, int, double, const float*, double, double&) noexcept {}
+void opAmp(double*, int, double, const double*, double&) noexcept {}
+void transistor(double*, int, double, const double*, double&) noexcept {}
 void transformerCurve(double*, int) noexcept {}
+void tubeLookup(double*, int, double, double) noexcept {}
 } // namespace VectorCurves
 
 #endif
