@@ -57,5 +57,5 @@ private:
   template <int Model>
   void dispatch(double* samples, int count) noexcept;
 
-  static constexpr int kChunk = 32;
+  static constexpr int kChunk = 64;
 };
