@@ -1,7 +1,8 @@
 // Cost of the channel model per console model at 176400 Hz (the rate with no oversampling, and the
 // rate the 4x chain runs at for 44.1 kHz), 512-sample blocks, saturation and hiss on.
-// The figure to read is ns_per_sample (per channel; shown as seconds with an SI prefix, "n"). "Stepwise" runs the same arithmetic one
-// step over the whole block at a time, for comparison with the fused loop the product uses.
+// The figure to read is ns_per_sample (per channel; shown as seconds with an SI prefix, "n").
+// "stepwise" runs the same arithmetic one step over the whole block at a time (the reference of
+// tests/dsp), for comparison with the pipelined chunks the product uses.
 #include "dsp/AnalogModels.h"
 #include "tests/dsp/AnalogModelsReference.h"
 

@@ -111,16 +111,20 @@ void AnalogModels::dispatch(double* samples, int count) noexcept
 }
 
 // The steps run in the order and arithmetic of the step-by-step description and give its results
-// bit for bit, but not one step over the whole block at a time: every recursive section costs a
-// multiply and an add of latency per sample, so sections run in turn would mostly wait, and the
-// arithmetic between them is cheaper several samples per instruction.
-// The block is cut into chunks. Per chunk, the work that depends on no recursion of the chunk
-// runs in block passes the compiler vectorises (or VectorCurves); the recursions run in three
-// per-sample stages:
-//   stage 1: input high-pass recursion, transformer emphasis, noise draw
+// bit for bit (tests/dsp/AnalogModelsReference.h), but not one step over the whole block at a
+// time: every recursive section costs a multiply and an add of latency per sample, so sections
+// run in turn would mostly wait, while the arithmetic between them is cheaper several samples per
+// instruction. The block is cut into chunks; the recursions run in three per-sample stages
+//   stage 1: input high-pass recursion, transformer emphasis, noise draws
 //   stage 2: transformer de-emphasis; Tube: input gain, peak, tube input low-pass
 //   stage 3: Tube: tube high-pass recursion and scaling, hiss, output high-pass; output low-pass
-// The three stages run in one loop on three consecutive chunks (a software pipeline), so all
+// and everything between them runs over whole chunks, vectorised by the compiler or VectorCurves:
+//   block 0: headroom down, input part of the input high-pass
+//   block 1: transformer curve
+//   block 2: noise scaling; OpAmp: gain, peak, curve, hiss; Transistor: processTransistor, hiss;
+//            Tube: table lookup; input part of the following high-pass
+//   block 3: headroom up, limit
+// The three stages share one loop over three consecutive chunks (a software pipeline), so all
 // recursions overlap. Each section still sees its samples in order, and the noise is drawn in
 // order, one value per sample.
 template <int Model, bool Saturate, bool Hiss>

@@ -156,8 +156,8 @@ __attribute__((target("avx2"))) void tubeLookupAvx2(double* s, int count, double
     const LaneBits below = !(position > -1.0); // NaN included
     const LaneBits above = position >= table.size - 1;
     const LaneBits inside = ~(below | above);
-    const Indices truncated = __builtin_convertvector(position, Indices);
-    const Indices j = __builtin_convertvector(inside, Indices) & truncated; // 0 where unused
+    const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+    const Indices j = __builtin_convertvector(inside ? position : zero, Indices); // in range: 0 where unused
     const Lanes f = position - __builtin_convertvector(j, Lanes);
     const Lanes low = {table.data[j[0]], table.data[j[1]], table.data[j[2]], table.data[j[3]]};
     const Lanes high = {table.data[j[0] + 1], table.data[j[1] + 1], table.data[j[2] + 1], table.data[j[3] + 1]};
