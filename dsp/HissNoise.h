@@ -14,7 +14,7 @@ public:
 
   HissNoise() noexcept;
 
-  // One draw: r / (kMax / 2) - 1 in single precision, like the original rand()-based scaling.
+  // One draw: r / (kMax / 2) - 1 in single precision, the scaling of a rand()-style generator.
   float next() noexcept { return scale(nextRaw()); }
 
   // The two halves of next(), for a caller that scales many draws at once.

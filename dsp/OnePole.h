@@ -36,12 +36,6 @@ struct OnePole
     return y1;
   }
 
-  void processBlock(double* samples, int count) noexcept
-  {
-    for (int i = 0; i < count; ++i)
-      samples[i] = process(samples[i]);
-  }
-
   // Called after each block; clears a history that holds a subnormal number, a NaN or an
   // infinity. A high-pass fed with a constant decays into subnormals and can stall there (the
   // offset cancels in x - x1), and a NaN input would otherwise stay in the history for good.
