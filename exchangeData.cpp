@@ -213,8 +213,8 @@ void exchangeData::read(bool force)
         if (!memberStillDirty)
           mGlobalData.mGroupChanged[group] = false;
       }
-      // Only names that some instance published since this handle last synced replace the local ones,
-      // so names set locally (a state restore) survive until somebody publishes.
+      // The names are taken only when some instance published since this handle last synced, which
+      // keeps an idle tick to a few comparisons.
       if (mGroupNamesSeen != mGroupNamesVersion)
       {
         for (size_t k = 0; k < kNumGroups; ++k)
@@ -255,15 +255,29 @@ void exchangeData::write(int paramIdx)
     for (int i = 0; i < mDelegate->NParams(); ++i)
       writeParameterValue(i);
 
-  if (hasRecord())
-  {
-    const std::lock_guard<std::mutex> tableLock(mTableLock);
-    for (size_t k = 0; k < kNumGroups; ++k)
-      mGlobalData.mGroups[k].mName = mLocalGroupNames[k];
-    mGroupNamesSeen = ++mGroupNamesVersion;
-  }
+  publishGroupNames();
 
   mStatus.store(kStatusIdle, std::memory_order_release);
+}
+
+void exchangeData::writeGroupNames()
+{
+  WDL_MutexLock lock(&mLock);
+  // Published even while a read is under way, so that read cannot bring back older names.
+  const bool claimed = claimStatus(kStatusWriting);
+  publishGroupNames();
+  if (claimed)
+    mStatus.store(kStatusIdle, std::memory_order_release);
+}
+
+void exchangeData::publishGroupNames()
+{
+  if (!hasRecord())
+    return;
+  const std::lock_guard<std::mutex> tableLock(mTableLock);
+  for (size_t k = 0; k < kNumGroups; ++k)
+    mGlobalData.mGroups[k].mName = mLocalGroupNames[k];
+  mGroupNamesSeen = ++mGroupNamesVersion;
 }
 
 void exchangeData::writeParameterValue(int paramIdx)

@@ -18,7 +18,9 @@
     local group names and detached record. It is held only for copies and loops over at most 256 entries,
     never while a parameter handler runs, and the audio thread never takes it: level slots are atomics.
     A handle's mLock orders its record claim, release and publishing; it is always taken before mTableLock.
-    mStatus is claimed with a compare-exchange, so two threads never read or write through one handle at once. */
+    mStatus is claimed with a compare-exchange, so two threads never read or write through one handle at once.
+    A handle that found no free record keeps its name, group and levels in a record of its own and neither
+    publishes nor applies anything. */
 class exchangeData
 {
 public:
@@ -100,6 +102,9 @@ public:
   /** The local name of group 0..kNumGroups-1; it reaches the table with the next write. */
   void setGroupName(int group, const char* name);
   std::string getGroupName(int group) const;
+  /** Publishes the local group names without any value (a state restore, so that its names are not
+      replaced by the table's at the next read). */
+  void writeGroupNames();
 
   /** Audio thread: never waits. */
   void setInLevel(int channel, double level, int instanceIdx = -1) noexcept;
@@ -121,14 +126,15 @@ private:
   void clearGroupIfEmpty(int group);
   void markMembers(int group);
   void writeParameterValue(int paramIdx);
+  void publishGroupNames();
   int numSharedSlots() const;
   bool claimStatus(EStatus busy);
 
   iplug::IEditorDelegate* mDelegate;
   std::atomic<int32_t> mStatus{kStatusIdle};
-  int32_t mCurrentGroup = 0;
+  int32_t mCurrentGroup = 0; // guarded by mTableLock, as every member below except mSlot and mLock
   bool mNoGroup = true;
-  int32_t mSlot = kNoRecord;
+  int32_t mSlot = kNoRecord; // set once by the constructor
   std::array<Name, kNumGroups> mLocalGroupNames{};
   WDL_Mutex mLock;
   /** The own record of a handle that holds none in the table. */

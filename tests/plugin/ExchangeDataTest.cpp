@@ -521,7 +521,7 @@ TEST(ExchangeData, GroupNamesFollowTheLastPublisher)
   b.exchange.read(false);
   EXPECT_EQ(b.exchange.getGroupName(2), "Drums");
 
-  // Names restored locally survive idle reads until somebody publishes names.
+  // Local names that nobody published yet survive idle reads.
   b.exchange.setGroupName(3, "Vox");
   b.exchange.read(false);
   EXPECT_EQ(b.exchange.getGroupName(3), "Vox");
@@ -530,6 +530,18 @@ TEST(ExchangeData, GroupNamesFollowTheLastPublisher)
   b.exchange.read(false);
   EXPECT_EQ(b.exchange.getGroupName(2), "Kit");
   EXPECT_EQ(b.exchange.getGroupName(3), "") << "the publisher's names replace the local ones";
+
+  // A restore publishes its names alone: they reach the others, no value does.
+  b.exchange.enableParam(kAge, true);
+  b.SetLocal(kAge, 0.5);
+  b.exchange.setGroupName(3, "Vox");
+  b.exchange.writeGroupNames();
+  b.exchange.read(false);
+  a.exchange.read(false);
+  EXPECT_EQ(b.exchange.getGroupName(3), "Vox");
+  EXPECT_EQ(a.exchange.getGroupName(3), "Vox");
+  EXPECT_EQ(a.exchange.getGroupName(2), "Kit");
+  EXPECT_DOUBLE_EQ(a.Value(kAge), 0.);
 }
 
 TEST(ExchangeData, LevelsByRecord)
