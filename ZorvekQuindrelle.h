@@ -99,6 +99,8 @@ public:
   MainGUI* GetMainGUI() const { return mMainGUI.get(); }
 
 private:
+  friend struct ZorvekQuindrelleProbe; // tests read the chain's state through it
+
   static constexpr int kMaxChannels = 2;
 
   void DeclareParams();

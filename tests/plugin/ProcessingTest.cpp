@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "ZorvekQuindrelle.h"
+#include "host/TestHost.h"
+#include "tests/plugin/AllocationCounter.h"
+#include "tests/plugin/ZorvekQuindrelleProbe.h"
+
+using namespace iplug;
+
+namespace
+{
+
+double DbToGain(double db)
+{
+  return std::pow(10., db / 20.);
+}
+
+AudioBuffer Noise(int sampleRate, int nChannels, int nFrames, double amplitude, unsigned seed = 1)
+{
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+  AudioBuffer audio;
+  audio.sampleRate = sampleRate;
+  audio.channels.assign(static_cast<size_t>(nChannels), std::vector<double>(static_cast<size_t>(nFrames)));
+  for (auto& channel : audio.channels)
+    for (double& s : channel)
+      s = dist(rng);
+  return audio;
+}
+
+AudioBuffer Silence(int sampleRate, int nChannels, int nFrames)
+{
+  return Noise(sampleRate, nChannels, nFrames, 0.);
+}
+
+/** A host with a linear chain: OpAmp, saturation and hiss off. */
+void MakeLinear(TestHost& host)
+{
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kSaturation, 0.);
+  plug.HostSetParameter(kHiss, 0.);
+}
+
+void SetGain(ZorvekQuindrelle& plug, int paramIdx, double db)
+{
+  plug.SendParameterValueFromUI(paramIdx, plug.GetParam(paramIdx)->ToNormalized(db));
+}
+
+} // namespace
+
+TEST(Reset, RateTable)
+{
+  struct Row
+  {
+    double rate;
+    int ratio;
+    int latency;
+  };
+  const Row rows[] = {
+    {44100., 4, 5}, {48000., 4, 5}, {88200., 2, 4}, {96000., 2, 4}, {22050., 8, 5},
+    {24000., 8, 5}, {32000., 1, 0}, {64000., 1, 0}, {176400., 1, 0}, {192000., 1, 0}, {400000., 1, 0},
+  };
+  for (const Row& row : rows)
+  {
+    TestHost host;
+    host.Prepare(row.rate, 512, 2);
+    const ZorvekQuindrelleProbe probe{host.Plug()};
+    SCOPED_TRACE(row.rate);
+    EXPECT_EQ(probe.OversampleRatio(), row.ratio);
+    EXPECT_EQ(host.Plug().GetLatency(), row.latency);
+    EXPECT_EQ(host.Plug().GetOversampleRatio(), row.ratio);
+    EXPECT_EQ(probe.Model(0).mSampleRate, row.ratio * static_cast<int>(row.rate));
+    EXPECT_EQ(probe.Model(1).mSampleRate, row.ratio * static_cast<int>(row.rate));
+    EXPECT_EQ(probe.Detector(0).mSampleRate, static_cast<int>(row.rate));
+    EXPECT_EQ(probe.Detector(1).mThresholdDb, -30.);
+    EXPECT_EQ(probe.Channels(), 2);
+  }
+}
+
+TEST(Reset, NothingRunsBeforeTheFirstReset)
+{
+  TestHost host;
+  ZorvekQuindrelle& plug = host.Plug();
+  const ZorvekQuindrelleProbe probe{plug};
+  EXPECT_FALSE(probe.HasOversampler());
+  std::vector<double> in(64, 0.5), out(64, 7.);
+  double* ins[2] = {in.data(), in.data()};
+  double* outs[2] = {out.data(), out.data()};
+  plug.ProcessBlock(ins, outs, 64);
+  EXPECT_EQ(out[0], 7.); // untouched
+}
+
+TEST(Reset, SameFormatKeepsEveryState)
+{
+  TestHost host;
+  host.Prepare(48000., 256, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kAutoGain, 1.);
+  host.Render(Noise(48000, 2, 4800, 0.3), 0);
+  const ZorvekQuindrelleProbe probe{plug};
+  const double smoothed = probe.SmoothedAutoGain();
+  const double held = probe.Detector(0).mHeldLevelDb;
+  const double history = probe.Model(0).mOutLowPass.y1;
+  ASSERT_GT(smoothed, 0.);
+
+  plug.HostSetStreamFormat(48000., 256, 2, 2);
+  EXPECT_EQ(probe.SmoothedAutoGain(), smoothed);
+  EXPECT_EQ(probe.Detector(0).mHeldLevelDb, held);
+  EXPECT_EQ(probe.Model(0).mOutLowPass.y1, history);
+
+  plug.HostSetStreamFormat(48000., 512, 2, 2);
+  EXPECT_EQ(probe.SmoothedAutoGain(), 0.);
+  EXPECT_EQ(probe.Detector(0).mHeldLevelDb, -100.);
+}
+
+TEST(Reset, LogicGetsTheLongTail)
+{
+  TestHost host;
+  host.Prepare(48000., 512, 2);
+  EXPECT_EQ(host.Plug().GetTailSize(), 0);
+  host.Plug().SetHost("Logic Pro X", 0);
+  host.Plug().HostSetStreamFormat(48000., 512, 2, 2); // an early-out reset still sets the tail
+  EXPECT_EQ(host.Plug().GetTailSize(), 16777215);
+}
+
+TEST(AutoGain, MonoNeverRaisesInputGain)
+{
+  TestHost host;
+  host.Prepare(44100., 512, 1);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kAutoGain, 1.);
+  AudioBuffer quiet = Noise(44100, 1, 44100 / 4, DbToGain(-24.));
+  double highest = -100.;
+  for (int i = 0; i < 20; ++i)
+  {
+    host.Render(quiet, 0);
+    highest = std::max(highest, plug.GetParam(kInputGain)->Value());
+  }
+  EXPECT_LE(highest, 0.);
+  EXPECT_EQ(ZorvekQuindrelleProbe{plug}.Detector(1).mTargetGain.load(), 1.);
+}
+
+TEST(AutoGain, SmootherRisesInTenSecondsAndFallsInTenMilliseconds)
+{
+  constexpr int kRate = 48000;
+  constexpr int kBlock = kRate / 100; // 10 ms
+  TestHost host;
+  host.Prepare(kRate, kBlock, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kAutoGain, 1.);
+  ZorvekQuindrelleProbe probe{plug};
+  const auto setTargets = [&](double g0, double g1) {
+    probe.Detector(0).mTargetGain = g0;
+    probe.Detector(1).mTargetGain = g1;
+  };
+
+  // The smaller gain wins; silence never moves the detectors.
+  setTargets(DbToGain(6.), DbToGain(-3.));
+  host.Render(Silence(kRate, 2, 10 * kRate), 0);
+  EXPECT_NEAR(probe.SmoothedAutoGain() / DbToGain(-3.), 0.99, 1e-6);
+
+  setTargets(DbToGain(10.), DbToGain(10.));
+  host.Render(Silence(kRate, 2, 30 * kRate), 0);
+  EXPECT_NEAR(plug.GetParam(kInputGain)->Value(), 10., 1e-3);
+  EXPECT_NEAR(plug.GetParam(kOutputGain)->Value(), -10., 1e-3); // the link follows
+
+  const double before = probe.SmoothedAutoGain();
+  setTargets(DbToGain(4.), DbToGain(4.));
+  host.Render(Silence(kRate, 2, kBlock), 0);
+  EXPECT_NEAR((probe.SmoothedAutoGain() - DbToGain(4.)) / (before - DbToGain(4.)), 0.01, 1e-9);
+  EXPECT_NEAR(plug.GetParam(kInputGain)->Value(), 4., 0.1); // 1 % of the linear distance is left
+
+  setTargets(DbToGain(26.), DbToGain(26.));
+  host.Render(Silence(kRate, 2, 40 * kRate), 0);
+  EXPECT_EQ(plug.GetParam(kInputGain)->Value(), 20.);
+}
+
+TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
+{
+  TestHost host;
+  host.Prepare(48000., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kAutoGain, 1.);
+  host.Idle();
+  std::thread audio([&] { host.Render(Noise(48000, 2, 4800, 0.1), 0); });
+  audio.join();
+  EXPECT_LT(plug.GetParam(kInputGain)->Value(), 0.); // the smoother starts from a gain of 0
+  host.Idle(); // delivers on the main thread without a window to move
+}
+
+TEST(Parameters, LinkedGains)
+{
+  TestHost host;
+  host.Prepare(48000., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  const ZorvekQuindrelleProbe probe{plug};
+
+  SetGain(plug, kInputGain, 6.);
+  EXPECT_NEAR(plug.GetParam(kOutputGain)->Value(), -6., 1e-12);
+  EXPECT_NEAR(probe.OutputGain(), DbToGain(-6.), 1e-12);
+  EXPECT_NEAR(probe.Model(0).mInputGain, DbToGain(6.), 1e-12);
+  SetGain(plug, kOutputGain, -3.);
+  EXPECT_NEAR(plug.GetParam(kInputGain)->Value(), 3., 1e-12);
+  EXPECT_NEAR(probe.Model(1).mInputGain, DbToGain(3.), 1e-12);
+
+  // A restore keeps both stored values.
+  plug.GetParam(kInputGain)->Set(6.);
+  plug.GetParam(kOutputGain)->Set(-3.);
+  plug.OnParamReset(EParamSource::kPresetRecall);
+  EXPECT_EQ(plug.GetParam(kInputGain)->Value(), 6.);
+  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
+  EXPECT_NEAR(probe.OutputGain(), DbToGain(-3.), 1e-12);
+
+  plug.HostSetParameter(kLinkIOGain, 0.);
+  SetGain(plug, kInputGain, 12.);
+  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
+}
+
+TEST(Parameters, AgeAndHeadroom)
+{
+  TestHost host;
+  host.Prepare(44100., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  const ZorvekQuindrelleProbe probe{plug};
+  EXPECT_NEAR(probe.Model(0).mHeadroomGain, DbToGain(18.), 1e-9);
+
+  plug.HostSetParameter(kAge, 0.5); // 15 years
+  for (int c = 0; c < 2; ++c)
+  {
+    const AnalogModels& model = probe.Model(c);
+    EXPECT_EQ(model.mAge, 0.5);
+    EXPECT_NEAR(model.highPassCornerHz(), 50. + 10. * model.mTolerance, 1e-9);
+    EXPECT_NEAR(model.lowPassCornerHz(), 15000. + 20000. * model.mTolerance, 1e-9);
+    EXPECT_NEAR(model.mHeadroomGain, DbToGain(0.75 * 18.), 1e-9);
+  }
+  plug.HostSetParameter(kHeadroom, 0.);
+  EXPECT_EQ(probe.Model(0).mHeadroomGain, 1.);
+  plug.HostSetParameter(kHeadroom, 1.);
+  plug.HostSetParameter(kAge, 1.);
+  EXPECT_NEAR(probe.Model(1).mHeadroomGain, DbToGain(9.), 1e-9);
+}
+
+TEST(Parameters, FiltersAreDesignedForTheOversampledRate)
+{
+  TestHost host;
+  host.Prepare(44100., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostInitialize(); // the host announces every parameter again after the reset
+  const ZorvekQuindrelleProbe probe{plug};
+  const double chainRate = 4. * 44100.;
+
+  const auto gainDb = [chainRate](auto filter, double hz) {
+    const int n = static_cast<int>(chainRate); // one second
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      x[static_cast<size_t>(i)] = std::sin(2. * std::numbers::pi * hz * i / chainRate);
+    filter.ProcessI(n, x.data(), 0);
+    double peak = 0.;
+    for (int i = n / 2; i < n; ++i)
+      peak = std::max(peak, std::fabs(x[static_cast<size_t>(i)]));
+    return 20. * std::log10(peak);
+  };
+  EXPECT_NEAR(gainDb(probe.HiPass(0), 80.), -3.0103, 0.01);
+  EXPECT_NEAR(gainDb(probe.LowPass(1), 15000.), -3.0103, 0.01);
+  EXPECT_NEAR(gainDb(probe.HiPass(1), 2000.), 0., 0.01);
+}
+
+TEST(Processing, MicModeCancelsAroundALinearChain)
+{
+  const AudioBuffer input = Noise(48000, 2, 9600, 0.05);
+  AudioBuffer outputs[2];
+  double peaks[2] = {};
+  for (int mic = 0; mic < 2; ++mic)
+  {
+    std::srand(7); // same tolerances for both runs
+    TestHost host;
+    host.Prepare(48000., 512, 2);
+    MakeLinear(host);
+    host.Plug().HostSetParameter(kMicMode, mic);
+    outputs[mic] = host.Render(input, 0);
+    peaks[mic] = ZorvekQuindrelleProbe{host.Plug()}.Model(0).mBlockPeak;
+  }
+  for (int c = 0; c < 2; ++c)
+    for (size_t i = 0; i < outputs[0].channels[0].size(); ++i)
+      ASSERT_NEAR(outputs[1].channels[static_cast<size_t>(c)][i], outputs[0].channels[static_cast<size_t>(c)][i], 1e-12)
+        << "channel " << c << " sample " << i;
+  EXPECT_NEAR(peaks[1], 10. * peaks[0], 1e-12);
+}
+
+TEST(Processing, PhaseInvertNegatesEverySample)
+{
+  const AudioBuffer input = Noise(44100, 2, 4410, 0.5);
+  AudioBuffer outputs[2];
+  for (int phase = 0; phase < 2; ++phase)
+  {
+    std::srand(3);
+    TestHost host;
+    host.Prepare(44100., 512, 2);
+    host.Plug().HostSetParameter(kHiss, 0.);
+    host.Plug().HostSetParameter(kPhaseInvert, phase);
+    outputs[phase] = host.Render(input, 0);
+  }
+  for (size_t i = 0; i < outputs[0].channels[1].size(); ++i)
+    ASSERT_EQ(outputs[1].channels[1][i], -outputs[0].channels[1][i]) << "sample " << i;
+}
+
+TEST(Processing, OutputLinesUpWithInputAtTheReportedLatency)
+{
+  for (const int rate : {22050, 44100, 48000, 96000, 192000})
+  {
+    TestHost host;
+    host.Prepare(rate, 512, 1);
+    MakeLinear(host);
+    const AudioBuffer input = Noise(rate, 1, rate / 2, 0.25);
+    const AudioBuffer output = host.Render(input, 0);
+    const auto& x = input.channels[0];
+    const auto& y = output.channels[0];
+    int bestLag = -1;
+    double best = 0.;
+    for (int lag = 0; lag <= 20; ++lag)
+    {
+      double sum = 0.;
+      for (size_t i = 1000; i + 20 < x.size(); ++i)
+        sum += x[i] * y[i + static_cast<size_t>(lag)];
+      if (sum > best)
+      {
+        best = sum;
+        bestLag = lag;
+      }
+    }
+    EXPECT_EQ(bestLag, host.Plug().GetLatency()) << "at " << rate << " Hz";
+  }
+}
+
+TEST(Processing, RecoversFromNonFiniteInputWithinOneBlock)
+{
+  for (const int model : {kModelOpAmp, kModelTransistor, kModelTube})
+  {
+    TestHost host;
+    host.Prepare(48000., 256, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));
+    plug.HostSetParameter(kHiPassOn, 1.);
+    plug.HostSetParameter(kLowPassOn, 1.);
+    AudioBuffer input = Noise(48000, 2, 256 * 8, 0.5);
+    input.channels[0][300] = std::nan("");
+    input.channels[1][310] = INFINITY;
+    const AudioBuffer output = host.Render(input, 0);
+    for (int c = 0; c < 2; ++c)
+      for (size_t i = 3 * 256; i < output.channels[0].size(); ++i)
+        ASSERT_TRUE(std::isfinite(output.channels[static_cast<size_t>(c)][i]))
+          << "model " << model << " channel " << c << " sample " << i;
+  }
+}
+
+TEST(Processing, LongerBlocksThanPreparedAreServedInPieces)
+{
+  const AudioBuffer input = Noise(44100, 2, 2000, 0.4);
+  AudioBuffer expected;
+  {
+    std::srand(11);
+    TestHost host;
+    host.Prepare(44100., 64, 2);
+    host.Plug().HostSetParameter(kHiss, 0.);
+    expected = host.Render(input, 0);
+  }
+  std::srand(11);
+  TestHost host;
+  host.Prepare(44100., 64, 2);
+  host.Plug().HostSetParameter(kHiss, 0.);
+  AudioBuffer whole = input;
+  std::vector<double*> channels = {whole.channels[0].data(), whole.channels[1].data()};
+  host.ProcessBlock(channels, whole.NumFrames());
+  for (int c = 0; c < 2; ++c)
+    for (size_t i = 0; i < expected.channels[0].size(); ++i)
+      ASSERT_EQ(whole.channels[static_cast<size_t>(c)][i], expected.channels[static_cast<size_t>(c)][i]) << i;
+}
+
+TEST(Processing, SilenceLeavesNoSubnormals)
+{
+  for (const int model : {kModelOpAmp, kModelTransistor, kModelTube})
+  {
+    TestHost host;
+    host.Prepare(44100., 512, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));
+    plug.HostSetParameter(kHiss, 0.);
+    plug.HostSetParameter(kHiPassOn, 1.);
+    plug.HostSetParameter(kLowPassOn, 1.);
+    AudioBuffer input = Silence(44100, 2, 44100 * 20);
+    input.channels[0][0] = 1.;
+    const AudioBuffer output = host.Render(input, 0);
+    for (const auto& channel : output.channels)
+      for (size_t i = 0; i < channel.size(); ++i)
+        ASSERT_NE(std::fpclassify(channel[i]), FP_SUBNORMAL) << "model " << model << " sample " << i;
+    const AnalogModels& m = ZorvekQuindrelleProbe{plug}.Model(0);
+    for (const double state : {m.mInHighPass.x1, m.mInHighPass.y1, m.mOutHighPass.y1, m.mOutLowPass.y1})
+      EXPECT_NE(std::fpclassify(state), FP_SUBNORMAL) << "model " << model;
+  }
+}
+
+TEST(Processing, BlockProcessingAllocatesNothing)
+{
+  TestHost host;
+  host.Prepare(48000., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kAutoGain, 1.);
+  plug.HostSetParameter(kConsoleType, 1.);
+  plug.HostSetParameter(kHiPassOn, 1.);
+  std::vector<std::vector<double>> buffers(2, std::vector<double>(512, 0.1));
+  std::vector<double*> channels = {buffers[0].data(), buffers[1].data()};
+  allocation_counter::Clear();
+  std::thread audio([&] {
+    allocation_counter::StartCountingOnThisThread();
+    for (int i = 0; i < 50; ++i)
+      host.ProcessBlock(channels, 512);
+    host.ProcessBlock(channels, 300);
+    allocation_counter::StopCountingOnThisThread();
+  });
+  audio.join();
+  EXPECT_EQ(allocation_counter::Count(), 0);
+}
+
+TEST(PluginObject, TolerancesAreFourConsecutiveDraws)
+{
+  std::srand(1234);
+  std::vector<double> expected;
+  for (int i = 0; i < 4; ++i)
+    expected.push_back((std::rand() % 20 - 9) / 100.0);
+
+  std::srand(1234);
+  TestHost first;
+  TestHost second;
+  EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(0).mTolerance, expected[0]);
+  EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(1).mTolerance, expected[1]);
+  EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(0).mTolerance, expected[2]);
+  EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(1).mTolerance, expected[3]);
+}
+
+TEST(PluginObject, TolerancesTakeTwentyValues)
+{
+  std::set<long> seen;
+  for (int i = 0; i < 200; ++i)
+  {
+    TestHost host;
+    for (int c = 0; c < 2; ++c)
+    {
+      const double t = ZorvekQuindrelleProbe{host.Plug()}.Model(c).mTolerance;
+      EXPECT_GE(t, -0.09);
+      EXPECT_LE(t, 0.10);
+      seen.insert(std::lround(t * 100.));
+    }
+  }
+  EXPECT_EQ(seen.size(), 20u);
+}
