@@ -592,7 +592,7 @@ TEST(ExchangeData, ThreadsNeverSeeHalfWrittenState)
         b.exchange.setNoGroup();
       else
         b.exchange.setCurrentGroup(group);
-      // A state restore: both lists replaced, names set, then a read.
+      // A state restore: both lists replaced, names set and published, then a read.
       for (int p = 0; p < kNumParams; ++p)
       {
         b.exchange.disableParam(p, false);
@@ -603,6 +603,7 @@ TEST(ExchangeData, ThreadsNeverSeeHalfWrittenState)
           b.exchange.enableParam(p, rng() % 2 == 0);
       b.exchange.setInstanceName(rng() % 2 == 0 ? "Bass" : "Bass DI");
       b.exchange.setGroupName(group, "Low end");
+      b.exchange.writeGroupNames();
       b.exchange.read(false);
       // An instance coming and going.
       const Instance guest(group);
