@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -149,7 +150,7 @@ TEST(AnalogModels, CornersFollowToleranceAndAge)
                               static_cast<double>(static_cast<float>(m.highPassCornerHz()) / static_cast<float>(rate)) * -6.283185307179586);
     EXPECT_EQ(m.mInHighPass.a1, p);
     EXPECT_EQ(m.mOutHighPass.b0, (1.0 + p) / 2.0);
-    EXPECT_NEAR(m.mOutLowPass.a1, std::exp(-2.0 * M_PI * c.lowPassHz / rate), 1e-6);
+    EXPECT_NEAR(m.mOutLowPass.a1, std::exp(-2.0 * std::numbers::pi * c.lowPassHz / rate), 1e-6);
     EXPECT_EQ(m.mOutLowPass.b1, 0.0);
   }
 }

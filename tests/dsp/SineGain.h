@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <numbers>
 #include <vector>
