@@ -23,18 +23,21 @@ import sys
 # Stage 2 (2x -> 4x) only has to stop the images of that band, from 0.38662; stage 3 (4x -> 8x)
 # from 0.44331. Their transition bands are wide and they are cheap.
 STAGES = {
-    "Steep": (9, 0.0464),
+    "Steep": (8, 0.0464),
     "Mid": (4, 0.273),
     "Wide": (3, 0.386),
 }
 STOP_FROM = {"Steep": 0.27324, "Mid": 0.38662, "Wide": 0.44331}
 
-# Per factor: the stages in use and whether each decimator keeps the odd phase (takes its
-# output one high-rate sample early), chosen so that the delay lands on the reported latency.
+# Per factor: the stages in use, whether each decimator keeps the odd phase (takes its output
+# one high-rate sample early), whole host samples of added delay, and the reported latency.
+# At 88.2 kHz and above the band needs no steep stage. The delays sit a little below the
+# latency: the impulse response of these filters peaks about half a sample after their
+# low-frequency delay, so a broadband signal then also lines up best at the latency.
 FACTORS = {
-    2: ([("Steep", False)], 4),
-    4: ([("Steep", True), ("Mid", False)], 5),
-    8: ([("Steep", True), ("Mid", True), ("Wide", True)], 5),
+    2: ([("Mid", False)], 1, 4),
+    4: ([("Steep", True), ("Mid", False)], 0, 5),
+    8: ([("Steep", True), ("Mid", True), ("Wide", True)], 0, 5),
 }
 
 
@@ -122,11 +125,11 @@ def main():
         print_branch("Branch1", coefs[1::2])
         print("  };")
     tone_hz = 1000.0
-    for factor, (stages, latency) in FACTORS.items():
+    for factor, (stages, extra, latency) in FACTORS.items():
         # each stage delays twice (up and down) at its high rate; an odd-phase decimator takes
         # one high-rate sample off
         rate = 176400.0 / factor
-        delay = 0.0
+        delay = float(extra)
         stage_rate = rate * 2
         for k, (name, odd) in enumerate(stages):
             d = phase_delay(designs[name], tone_hz / stage_rate)

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#else
+#error "OverSampler flushes subnormals through the SSE control register: x86-64 only"
+#endif
 
 namespace iplug
 {
@@ -24,11 +31,14 @@ enum class EFactor : int
  *  F times, each time on the next host-length piece of the upsampled input and output buffers;
  *  the same stages bring its output back to the host rate.
  *
- *  Quality through the up/down path at 44.1 kHz (4x), 88.2 kHz (2x) and 22.05 kHz (8x), band
- *  0..0.4535 of the host rate (20 kHz at 44.1): ripple far below 0.001 dB, everything that
- *  folds onto the band >= 117 dB down, delay at 1 kHz 4.11 host samples at 2x, 4.99 at 4x and
- *  5.18 at 8x. tools/halfband_design.py computes the coefficients and these figures.
+ *  Through the up/down path, with the band 0..20 kHz at 44.1 kHz and up (0..0.4535 of the host
+ *  rate below): ripple far below 0.001 dB; everything that folds onto the band >= 104 dB down;
+ *  delay at 1 kHz 3.74 host samples at 2x, 4.56 at 4x and 4.75 at 8x, against reported
+ *  latencies of 4, 5 and 5. The delays sit below the latencies because the impulse response
+ *  peaks about half a sample after the low-frequency delay: broadband audio then lines up best
+ *  at the latency too. tools/halfband_design.py computes the coefficients and these figures.
  *
+ *  The filters run with flush-to-zero and denormals-are-zero, restored around the function.
  *  Buffers and state are always sized for two channels. Reset and SetOverSampling allocate and
  *  run on the thread that resets the plug-in; ProcessBlock allocates nothing and runs on the
  *  audio thread, never at the same time as a reset. */
@@ -72,9 +82,10 @@ public:
       mUpIn[c].assign(upFrames, T(0));
       mUpOut[c].assign(upFrames, T(0));
     }
-    mStage1 = {};
-    mStage2 = {};
-    mStage3 = {};
+    mSteep = {};
+    mMid = {};
+    mWide = {};
+    mLastOut = Lanes{};
   }
 
   /** Upsamples nInChans inputs, runs func(T** in, T** out, int n) GetRate() times on host-length
@@ -106,22 +117,22 @@ public:
 
 private:
   // Elliptic half-band designs from tools/halfband_design.py; kBranch0 runs on the even phase,
-  // kBranch1 on the odd one. Stage 1 (host rate to 2x) stops from 0.27324 of its high rate,
-  // 117 dB; stage 2 (to 4x) from 0.38662, 125 dB; stage 3 (to 8x) from 0.44331, 140 dB.
+  // kBranch1 on the odd one. Steep (host rate to 2x, for 4x and 8x) stops from 0.27324 of its
+  // high rate, 104 dB; Mid (to 2x at 88.2 kHz and up, otherwise 2x to 4x) from 0.38662,
+  // 125 dB; Wide (4x to 8x) from 0.44331, 140 dB.
   struct Steep
   {
-    static constexpr std::array<T, 5> kBranch0 = {
-      0.030088057009310127,
-      0.23411777829488248,
-      0.508404471312893,
-      0.7495078658566453,
-      0.9501417035464446,
+    static constexpr std::array<T, 4> kBranch0 = {
+      0.037404163734862016,
+      0.2815814138986375,
+      0.5847716366706005,
+      0.8347668899007884,
     };
     static constexpr std::array<T, 4> kBranch1 = {
-      0.11373028598555285,
-      0.3712366653556613,
-      0.6355783549865858,
-      0.8523298152784972,
+      0.13949576296583183,
+      0.43656222300697883,
+      0.7173336952127005,
+      0.9443732324360085,
     };
   };
   struct Mid
@@ -145,11 +156,6 @@ private:
       0.24150768886554771,
     };
   };
-
-  // Added where the signal enters the stages and taken off where it leaves them: all-pass
-  // sections pass DC unchanged, so their histories settle on this offset instead of decaying
-  // into subnormals.
-  static constexpr T kAntiDenormal = T(1e-20);
 
   // Channel 0 and channel 1 side by side, so that one vector operation filters both.
   using Lanes [[gnu::vector_size(kMaxChannels * sizeof(T))]] = T;
@@ -189,6 +195,34 @@ private:
       if (!down.isFinite())
         down = {};
     }
+  };
+
+  /** Flush-to-zero and denormals-are-zero for the lifetime of the object, then the caller's
+   *  setting again. No subnormal is computed or read inside, and the filters stay exactly odd
+   *  (-x gives -y, so phase inversion around them is exact), which an added offset would not. */
+  class FlushDenormals
+  {
+  public:
+    FlushDenormals() noexcept
+      : mSaved(_mm_getcsr())
+    {
+      _mm_setcsr(mSaved | kFlushToZero | kDenormalsAreZero);
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+
+    ~FlushDenormals()
+    {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      _mm_setcsr(mSaved);
+    }
+
+    FlushDenormals(const FlushDenormals&) = delete;
+    FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+  private:
+    static constexpr unsigned kFlushToZero = 0x8000;
+    static constexpr unsigned kDenormalsAreZero = 0x0040;
+    const unsigned mSaved;
   };
 
   /** A cascade of first-order all-pass sections (a + z^-2) / (1 + a z^-2), run at the stage's
@@ -232,95 +266,107 @@ private:
     return y;
   }
 
+  /** Two channels of one sample as lanes. Adding zero turns a subnormal into zero (denormals
+   *  are zero here), so that none enters a history. */
+  template <int NCh>
+  [[gnu::always_inline]] static Lanes load(const T* x0, const T* x1, int i)
+  {
+    return Lanes{x0[i], NCh == 2 ? x1[i] : T(0)} + T(0);
+  }
+
   /** Interpolates n host frames of the first NCh channels of in into mUpIn, all stages of the
    *  factor in one pass per sample so that their recursions overlap. */
   template <int NCh, EFactor kFactor>
   void upsample(const std::array<T*, kMaxChannels>& in, int n)
   {
     constexpr int kRate = 1 << static_cast<int>(kFactor);
+    const FlushDenormals flush;
     T* const up0 = mUpIn[0].data();
     T* const up1 = mUpIn[1].data();
-    auto s1 = mStage1.up;
-    auto s2 = mStage2.up;
-    auto s3 = mStage3.up;
+    auto steep = mSteep.up;
+    auto mid = mMid.up;
+    auto wide = mWide.up;
     for (int i = 0; i < n; i++)
     {
-      const Lanes x = {in[0][i], NCh == 2 ? in[1][i] : T(0)};
+      const Lanes x = load<NCh>(in[0], in[1], i);
       Lanes u[kRate];
-      upStep(s1, x + kAntiDenormal, u);
-      if constexpr (kRate >= 4)
+      if constexpr (kFactor == EFactor::k2x)
       {
-        Lanes w[4];
-        upStep(s2, u[0], w);
-        upStep(s2, u[1], w + 2);
-        if constexpr (kRate == 8)
+        upStep(mid, x, u);
+      }
+      else
+      {
+        Lanes v[2];
+        upStep(steep, x, v);
+        upStep(mid, v[0], u);
+        upStep(mid, v[1], u + 2);
+        if constexpr (kFactor == EFactor::k8x)
         {
+          Lanes w[4];
+          std::copy(u, u + 4, w);
           for (int j = 0; j < 4; j++)
-            upStep(s3, w[j], u + 2 * j);
-        }
-        else
-        {
-          std::copy(w, w + 4, u);
+            upStep(wide, w[j], u + 2 * j);
         }
       }
       for (int j = 0; j < kRate; j++)
       {
-        const Lanes v = u[j] - kAntiDenormal;
-        up0[kRate * i + j] = v[0];
+        up0[kRate * i + j] = u[j][0];
         if constexpr (NCh == 2)
-          up1[kRate * i + j] = v[1];
+          up1[kRate * i + j] = u[j][1];
       }
     }
-    mStage1.up = s1;
-    mStage2.up = s2;
-    mStage3.up = s3;
+    mSteep.up = steep;
+    mMid.up = mid;
+    mWide.up = wide;
   }
 
-  /** Decimates the first NCh channels of mUpOut into n host frames of out. The decimator
-   *  phases put the delay at 1 kHz on the latencies the plug-in reports: 4 host samples at 2x
-   *  (4.11), 5 at 4x (4.99) and at 8x (5.18). */
+  /** Decimates the first NCh channels of mUpOut into n host frames of out. The decimator phases
+   *  and, at 2x, one host sample of delay set the delays given in the class comment. */
   template <int NCh, EFactor kFactor>
   void downsample(const std::array<T*, kMaxChannels>& out, int n)
   {
     constexpr int kRate = 1 << static_cast<int>(kFactor);
+    const FlushDenormals flush;
     const T* const up0 = mUpOut[0].data();
     const T* const up1 = mUpOut[1].data();
-    auto s1 = mStage1.down;
-    auto s2 = mStage2.down;
-    auto s3 = mStage3.down;
+    auto steep = mSteep.down;
+    auto mid = mMid.down;
+    auto wide = mWide.down;
+    Lanes lastOut = mLastOut;
     for (int m = 0; m < n; m++)
     {
       Lanes u[kRate];
       for (int j = 0; j < kRate; j++)
-        u[j] = Lanes{up0[kRate * m + j], NCh == 2 ? up1[kRate * m + j] : T(0)} + kAntiDenormal;
+        u[j] = load<NCh>(up0, up1, kRate * m + j);
       Lanes y;
       if constexpr (kFactor == EFactor::k2x)
       {
-        y = downStep<Steep, false>(s1, u[0], u[1]);
+        y = lastOut;
+        lastOut = downStep<Mid, false>(mid, u[0], u[1]);
       }
       else if constexpr (kFactor == EFactor::k4x)
       {
-        const Lanes w0 = downStep<Mid, false>(s2, u[0], u[1]);
-        const Lanes w1 = downStep<Mid, false>(s2, u[2], u[3]);
-        y = downStep<Steep, true>(s1, w0, w1);
+        const Lanes v0 = downStep<Mid, false>(mid, u[0], u[1]);
+        const Lanes v1 = downStep<Mid, false>(mid, u[2], u[3]);
+        y = downStep<Steep, true>(steep, v0, v1);
       }
       else
       {
         Lanes w[4];
         for (int j = 0; j < 4; j++)
-          w[j] = downStep<Wide, true>(s3, u[2 * j], u[2 * j + 1]);
-        const Lanes v0 = downStep<Mid, true>(s2, w[0], w[1]);
-        const Lanes v1 = downStep<Mid, true>(s2, w[2], w[3]);
-        y = downStep<Steep, true>(s1, v0, v1);
+          w[j] = downStep<Wide, true>(wide, u[2 * j], u[2 * j + 1]);
+        const Lanes v0 = downStep<Mid, true>(mid, w[0], w[1]);
+        const Lanes v1 = downStep<Mid, true>(mid, w[2], w[3]);
+        y = downStep<Steep, true>(steep, v0, v1);
       }
-      y -= kAntiDenormal;
       out[0][m] = y[0];
       if constexpr (NCh == 2)
         out[1][m] = y[1];
     }
-    mStage1.down = s1;
-    mStage2.down = s2;
-    mStage3.down = s3;
+    mSteep.down = steep;
+    mMid.down = mid;
+    mWide.down = wide;
+    mLastOut = lastOut;
   }
 
   template <int NCh>
@@ -379,18 +425,21 @@ private:
    *  the next block come out finite again. */
   void mendNonFinite()
   {
-    mStage1.mendNonFinite();
-    mStage2.mendNonFinite();
-    mStage3.mendNonFinite();
+    mSteep.mendNonFinite();
+    mMid.mendNonFinite();
+    mWide.mendNonFinite();
+    if (!std::isfinite(mLastOut[0] + mLastOut[1]))
+      mLastOut = Lanes{};
   }
 
   EFactor mFactor;
   int mBlockSize = 0;
   std::array<std::vector<T>, kMaxChannels> mUpIn;
   std::array<std::vector<T>, kMaxChannels> mUpOut;
-  Stage<Steep> mStage1;
-  Stage<Mid> mStage2;
-  Stage<Wide> mStage3;
+  Stage<Steep> mSteep;
+  Stage<Mid> mMid;
+  Stage<Wide> mWide;
+  Lanes mLastOut{}; // the 2x output waiting one host sample
 };
 
 } // namespace iplug

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cfenv>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -336,20 +335,42 @@ TEST_P(OverSamplerBlocks, ResetEqualsAFreshObject)
   EXPECT_EQ(run(used, x, {256}, stereoCopy), run(fresh, x, {256}, stereoCopy));
 }
 
-TEST_P(OverSamplerBlocks, SilenceLeavesNoSubnormalsInOutputOrState)
+TEST_P(OverSamplerBlocks, SilenceAndSubnormalInputGiveNoSubnormals)
 {
+  // An impulse decaying into long silence drives every history through the subnormal range
+  // unless the filters prevent it; any subnormal history would show in the outputs.
+  if (GetParam() == EFactor::kNone)
+    GTEST_SKIP() << "without oversampling only the function touches the audio";
   OverSampler os(GetParam(), true, 2, 2);
   os.Reset(kBlock);
   Channels x(2, std::vector<double>(40000, 0.0));
   x[0][0] = 1.0;
-  x[1][10] = -1e-200;
-  // Any subnormal result inside the filters raises the underflow flag.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  const Channels y = run(os, x, {kBlock}, stereoCopy);
-  EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "a subnormal was computed";
-  for (const auto& ch : y)
-    for (std::size_t i = 0; i < ch.size(); i++)
-      ASSERT_NE(std::fpclassify(ch[i]), FP_SUBNORMAL) << "output sample " << i << " is " << ch[i];
+  x[1][10] = -1e-3;
+  for (int i = 30000; i < 30100; i++)
+    x[i % 2][i] = 1e-310;
+  const Channels y = run(os, x, {kBlock}, [](double** in, double** out, int n) {
+    copyFunc(in, out, n, 2);
+    out[1][n / 2] += 4e-320; // the function's own subnormal output
+  });
+  for (int c = 0; c < 2; c++)
+    for (std::size_t i = 0; i < y[c].size(); i++)
+      ASSERT_NE(std::fpclassify(y[c][i]), FP_SUBNORMAL) << "channel " << c << ", sample " << i << " is " << y[c][i];
+}
+
+TEST_P(OverSamplerBlocks, NegatedInputGivesExactlyNegatedOutput)
+{
+  const Channels x = noise(2, 3000, 21);
+  Channels negated = x;
+  for (auto& ch : negated)
+    for (double& s : ch)
+      s = -s;
+  OverSampler a(GetParam(), true, 2, 2);
+  OverSampler b(GetParam(), true, 2, 2);
+  const Channels y = run(a, x, {kBlock}, stereoCopy);
+  const Channels yNegated = run(b, negated, {kBlock}, stereoCopy);
+  for (int c = 0; c < 2; c++)
+    for (std::size_t i = 0; i < y[c].size(); i++)
+      ASSERT_EQ(yNegated[c][i], -y[c][i]) << "channel " << c << ", sample " << i;
 }
 
 TEST_P(OverSamplerBlocks, OutputIsFiniteOneBlockAfterNonFiniteInput)
