@@ -45,6 +45,11 @@ void IEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value,
     mEditorQueue.Push({paramIdx, normalizedValue});
     return;
   }
+  DeliverToEditor(paramIdx, normalizedValue);
+}
+
+void IEditorDelegate::DeliverToEditor(int paramIdx, double normalizedValue)
+{
   UpdateEditorFromDelegate(paramIdx, normalizedValue);
   OnParamChangeUI(paramIdx, EParamSource::kDelegate);
 }
@@ -59,7 +64,7 @@ void IEditorDelegate::DrainEditorQueue()
 {
   ParamChange change;
   while (mEditorQueue.Pop(change))
-    SendParameterValueFromDelegate(change.paramIdx, change.normalizedValue, true);
+    DeliverToEditor(change.paramIdx, change.normalizedValue);
 }
 
 } // namespace iplug

@@ -48,7 +48,7 @@ public:
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
   /** From the processor (any thread, never blocks): queued for the main thread. */
   void SendParameterValueFromAPI(int paramIdx, double value, bool normalized);
-  /** Main thread: delivers what the other threads queued. */
+  /** Main thread only: delivers what the other threads queued. */
   void DrainEditorQueue();
 
   bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
@@ -58,6 +58,8 @@ protected:
   virtual void UpdateEditorFromDelegate(int /*paramIdx*/, double /*normalizedValue*/) {}
 
 private:
+  void DeliverToEditor(int paramIdx, double normalizedValue);
+
   struct ParamChange
   {
     int paramIdx = kNoParameter;

@@ -190,10 +190,14 @@ TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kAutoGain, 1.);
   host.Idle();
-  std::thread audio([&] { host.Render(Noise(48000, 2, 4800, 0.1), 0); });
+  std::vector<std::vector<double>> buffers(2, std::vector<double>(512, 0.1));
+  std::vector<double*> channels = {buffers[0].data(), buffers[1].data()};
+  std::thread audio([&] { host.ProcessBlock(channels, 512); });
   audio.join();
-  EXPECT_LT(plug.GetParam(kInputGain)->Value(), 0.); // the smoother starts from a gain of 0
-  host.Idle(); // delivers on the main thread without a window to move
+  // The smoother starts from a gain of 0, and the link moved the output the other way.
+  EXPECT_EQ(plug.GetParam(kInputGain)->Value(), -20.);
+  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), 20.);
+  host.Idle(); // delivers on the main thread; no window is open, so nothing moves
 }
 
 TEST(Parameters, LinkedGains)
