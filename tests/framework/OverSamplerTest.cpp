@@ -197,13 +197,32 @@ TEST_P(OverSamplerQuality, DelayAt1kHzMatchesReportedLatency)
   }
 }
 
+TEST_P(OverSamplerQuality, ImpulseResponsePeaksAtReportedLatency)
+{
+  // Broadband audio lines up best where the impulse response peaks.
+  const RateCase rc = GetParam();
+  OverSampler os(rc.factor, true, 2, 2);
+  os.Reset(kBlock);
+  Channels x(2, std::vector<double>(64, 0.0));
+  x[0][0] = x[1][0] = 1.0;
+  const Channels h = run(os, x, {kBlock}, stereoCopy);
+  for (int c = 0; c < 2; c++)
+  {
+    const auto peak = std::max_element(h[c].begin(), h[c].end(),
+                                       [](double a, double b) { return std::abs(a) < std::abs(b); });
+    EXPECT_EQ(peak - h[c].begin(), rc.latency)
+      << rc.sampleRate << " Hz host, channel " << c << ": peak " << *peak;
+  }
+}
+
 TEST_P(OverSamplerQuality, ImagesOfBandTonesAreRejected)
 {
   const RateCase rc = GetParam();
   const int rate = 1 << static_cast<int>(rc.factor);
   const double band = bandHz(rc.sampleRate);
-  for (double hz : {onGrid(1000, rc.sampleRate), onGrid(band / 2, rc.sampleRate), onGrid(band, rc.sampleRate)})
+  for (double toneHz : {1000.0, band / 2, band})
   {
+    const double hz = onGrid(toneHz, rc.sampleRate);
     OverSampler os(rc.factor, true, 2, 2);
     os.Reset(kBlock);
     std::vector<double> upsampled;
@@ -246,7 +265,8 @@ TEST_P(OverSamplerQuality, TonesAboveHostNyquistDoNotAliasIntoTheBand)
   const int steps = 120;
   for (int s = 0; s <= steps; s++)
   {
-    const double hz = onGrid(rc.sampleRate - band + s * (upRate / 2 - rc.sampleRate + band) / steps, rc.sampleRate);
+    const double lowest = rc.sampleRate - band;
+    const double hz = onGrid(lowest + s * (upRate / 2 - lowest) / steps, rc.sampleRate);
     const double folded = std::abs(hz - std::round(hz / rc.sampleRate) * rc.sampleRate);
     if (folded > band || hz >= upRate / 2)
       continue;
@@ -354,7 +374,8 @@ TEST_P(OverSamplerBlocks, SilenceAndSubnormalInputGiveNoSubnormals)
   });
   for (int c = 0; c < 2; c++)
     for (std::size_t i = 0; i < y[c].size(); i++)
-      ASSERT_NE(std::fpclassify(y[c][i]), FP_SUBNORMAL) << "channel " << c << ", sample " << i << " is " << y[c][i];
+      ASSERT_NE(std::fpclassify(y[c][i]), FP_SUBNORMAL)
+        << "channel " << c << ", sample " << i << " is " << y[c][i];
 }
 
 TEST_P(OverSamplerBlocks, NegatedInputGivesExactlyNegatedOutput)
@@ -408,8 +429,8 @@ TEST_P(OverSamplerBlocks, NoAllocationInProcessBlock)
       double* in[2] = {x[0].data(), x[1].data()};
       double* out[2] = {y[0].data(), y[1].data()};
       const long start = gNewCount.load();
-      os.ProcessBlock(in, out, n, nChans, nChans,
-                      [nChans](double** fin, double** fout, int len) { copyFunc(fin, fout, len, nChans); });
+      const auto copy = [nChans](double** fin, double** fout, int len) { copyFunc(fin, fout, len, nChans); };
+      os.ProcessBlock(in, out, n, nChans, nChans, copy);
       EXPECT_EQ(gNewCount.load() - start, 0) << nChans << " channels, " << n << " frames";
     }
   }
