@@ -41,8 +41,8 @@ struct IRECT
   bool operator==(const IRECT& other) const { return L == other.L && T == other.T && R == other.R && B == other.B; }
   bool operator!=(const IRECT& other) const { return !(*this == other); }
 
-  /** Edges included, as a click on the border belongs to the shape. */
-  bool Contains(float x, float y) const { return !Empty() && x >= L && x <= R && y >= T && y <= B; }
+  /** Left and top edges included, right and bottom excluded, so that neighbours never share a point. */
+  bool Contains(float x, float y) const { return !Empty() && x >= L && x < R && y >= T && y < B; }
   bool Contains(const IRECT& r) const { return !Empty() && r.L >= L && r.R <= R && r.T >= T && r.B <= B; }
   bool Intersects(const IRECT& r) const { return !Empty() && !r.Empty() && r.L < R && r.R > L && r.T < B && r.B > T; }
 

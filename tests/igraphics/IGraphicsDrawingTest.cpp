@@ -67,7 +67,8 @@ TEST(IGraphicsStructs, RectHelpers)
   EXPECT_EQ(IRECT(46, 305, 146, 345).GetPadded(-0.5f), IRECT(46.5f, 305.5f, 145.5f, 344.5f));
   EXPECT_EQ(IRECT(0, 0, 10, 10).Union(IRECT(20, 20, 30, 30)), IRECT(0, 0, 30, 30));
   EXPECT_TRUE(IRECT(0, 0, 10, 10).Intersect(IRECT(10, 0, 20, 10)).Empty());
-  EXPECT_TRUE(IRECT(0, 0, 10, 10).Contains(10.f, 10.f));
+  EXPECT_TRUE(IRECT(0, 0, 10, 10).Contains(0.f, 9.9f));
+  EXPECT_FALSE(IRECT(0, 0, 10, 10).Contains(10.f, 5.f)); // the right neighbour's point
   EXPECT_FALSE(IRECT().Contains(0.f, 0.f));
 }
 
