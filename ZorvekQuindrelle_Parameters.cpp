@@ -66,6 +66,15 @@ void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
       for (AnalogModels& model : mChannelModels)
         model.mSaturationOff = !(value >= 0.5); // a NaN turns saturation off
       break;
+    case kGroup:
+      if (value == 0.)
+        mExchange->setNoGroup();
+      else
+      {
+        mExchange->setCurrentGroup(static_cast<int>(value));
+        mGroupSelectionChanged = true;
+      }
+      break;
     case kHeadroom:
     {
       const double headroomDb = 18. * std::clamp(param.GetNormalized(), 0., 1.);

@@ -126,6 +126,7 @@ void ZorvekQuindrelle::ProcessChannels(double** inputs, double** outputs, int nF
 
     AnalogModels& model = mChannelModels[c];
     model.process(x, nFrames);
+    mExchange->setInLevel(i, model.mBlockPeak * model.mHeadroomGain, -1);
 
     const double gain = micMode ? mOutputGain.load() * 0.1 : mOutputGain.load();
     const double a = phase ? -gain : gain;
