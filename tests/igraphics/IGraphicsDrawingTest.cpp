@@ -144,6 +144,28 @@ TEST_F(IGraphicsDrawing, ArcsRunClockwiseFromTheTop)
   EXPECT_EQ(mGraphics.GetPixel(605, 100), COLOR_TRANSPARENT);
 }
 
+TEST_F(IGraphicsDrawing, GradientsFillPaths)
+{
+  // A bar meter's shading: transparent at the top, (178, 0, 0, 0) at the bottom.
+  const IRECT bar(100, 100, 140, 300);
+  mGraphics.PathRect(bar);
+  mGraphics.PathFill(IPattern::CreateLinearGradient(120, 100, 120, 300, {{COLOR_TRANSPARENT, 0.f}, {IColor(178, 0, 0, 0), 1.f}}));
+  EXPECT_LT(mGraphics.GetPixel(120, 101).A, 4);
+  EXPECT_NEAR(mGraphics.GetPixel(120, 200).A, 89, 3);
+  EXPECT_NEAR(mGraphics.GetPixel(120, 299).A, 178, 3);
+  EXPECT_EQ(mGraphics.GetDrawRecord().back().mType, IGraphics::EDrawOp::PathFill);
+  EXPECT_EQ(mGraphics.GetDrawRecord().back().mPattern.mType, EPatternType::Linear);
+
+  // A fan's shading: clear up to 30 % of the radius, then darkening toward the rim.
+  mGraphics.PathMoveTo(400, 200);
+  mGraphics.PathArc(400, 200, 100, -135, -45);
+  mGraphics.PathClose();
+  mGraphics.PathFill(IPattern::CreateRadialGradient(400, 200, 100, {{COLOR_TRANSPARENT, 0.f}, {COLOR_TRANSPARENT, 0.3f}, {IColor(255, 32, 32, 32), 1.f}}));
+  EXPECT_EQ(mGraphics.GetPixel(380, 200).A, 0);       // 20 % of the radius
+  EXPECT_NEAR(mGraphics.GetPixel(335, 200).A, 127, 6); // 65 %: halfway between 30 % and the rim
+  EXPECT_EQ(mGraphics.GetPixel(400, 250).A, 0);       // outside the pie
+}
+
 TEST_F(IGraphicsDrawing, DataCurveStartsAtTheLeftEdgeAndFillsDownToTheBottom)
 {
   const IRECT plot(100, 100, 300, 200);
