@@ -14,7 +14,8 @@ using namespace iplug::igraphics;
 namespace
 {
 
-const char* kRobotoPath = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+// The kit's default font, from the resources folder.
+const char* kRobotoFile = "Roboto-Regular.ttf";
 
 /** A control that fills its rectangle in one colour. */
 class SolidControl : public IControl
@@ -188,7 +189,7 @@ TEST_F(IGraphicsDrawing, DataCurveStartsAtTheLeftEdgeAndFillsDownToTheBottom)
 TEST_F(IGraphicsDrawing, TextIsMeasuredAndAlignedInItsRectangle)
 {
   EXPECT_FALSE(mGraphics.LoadFont("Missing", "no-such-font.ttf"));
-  ASSERT_TRUE(mGraphics.LoadFont("Roboto-Regular", kRobotoPath));
+  ASSERT_TRUE(mGraphics.LoadFont("Roboto-Regular", kRobotoFile));
 
   const IText text(20.f, COLOR_BLACK, "Roboto-Regular");
   IRECT box;
@@ -244,7 +245,7 @@ TEST_F(IGraphicsDrawing, TextIsMeasuredAndAlignedInItsRectangle)
 
 TEST_F(IGraphicsDrawing, UnknownFontFallsBackToTheDefaultFont)
 {
-  ASSERT_TRUE(mGraphics.LoadFont(DEFAULT_FONT, kRobotoPath));
+  ASSERT_TRUE(mGraphics.LoadFont(DEFAULT_FONT, kRobotoFile));
   IRECT a;
   IRECT b;
   mGraphics.MeasureText(IText(16.f, COLOR_BLACK, "Title"), "Zorvek", a);
