@@ -16,6 +16,8 @@
 #include "host/AudioFile.h"
 #include "host/DemoSignal.h"
 #include "host/PluginInfo.h"
+#include "host/Snapshot.h"
+#include "host/StateFiles.h"
 #include "host/TestHost.h"
 
 namespace
@@ -33,10 +35,17 @@ const char* const kDemoOutputPath = "zq-demo-output.wav";
 const char* const kUsage =
   "usage: zq-render [options] [IN OUT]\n"
   "Renders IN through one ZQuindrelle instance into OUT (.wav, .flac or .aiff), the way a host does.\n"
-  "Without IN and OUT it renders its demo: " "zq-demo-input.wav and zq-demo-output.wav in the current folder.\n"
+  "Without IN and OUT, and without a file to save or a listing, it renders its demo:\n"
+  "zq-demo-input.wav and zq-demo-output.wav in the current folder.\n"
   "  --param NAME=VALUE  set a parameter: a plain value or a display text (\"Console Type=Tube\"); repeatable\n"
   "  --block N           block size, 1 to 8192 (default 512)\n"
   "  --compensate        drop the reported latency so the output lines up with the input\n"
+  "  --state FILE        restore a state document (JSON text) before rendering\n"
+  "  --preset FILE.fxp   load a preset file before rendering\n"
+  "  --save-state FILE   write the state document after the --param settings\n"
+  "  --save-preset FILE.fxp  write a preset file after the --param settings\n"
+  "  --snapshot FILE.png draw the plug-in's window into a PNG file\n"
+  "  --scale S           draw scale of the snapshot, 0.5 to 2 (default 1)\n"
   "  --list-params       print the parameters: index, name, range, default, unit, step, shape, display, flags\n"
   "  --info              print names, version, ids, channel configurations and editor size\n"
   "  --help              this text\n";
@@ -45,6 +54,12 @@ struct Options
 {
   std::vector<std::string> params;
   std::vector<std::string> files;
+  std::string statePath;
+  std::string presetPath;
+  std::string saveStatePath;
+  std::string savePresetPath;
+  std::string snapshotPath;
+  double snapshotScale = 1.;
   int blockSize = kDefaultBlockSize;
   bool compensate = false;
   bool listParams = false;
@@ -83,6 +98,41 @@ Options ParseOptions(int argc, const char* const* argv, std::string& error)
           error = "--block takes a whole number from 1 to " + std::to_string(kMaxBlockSize) + ", not '" + *v + "'";
         else
           options.blockSize = static_cast<int>(n);
+      }
+    }
+    else if (arg == "--state")
+    {
+      if (const auto v = value("--state"))
+        options.statePath = *v;
+    }
+    else if (arg == "--preset")
+    {
+      if (const auto v = value("--preset"))
+        options.presetPath = *v;
+    }
+    else if (arg == "--save-state")
+    {
+      if (const auto v = value("--save-state"))
+        options.saveStatePath = *v;
+    }
+    else if (arg == "--save-preset")
+    {
+      if (const auto v = value("--save-preset"))
+        options.savePresetPath = *v;
+    }
+    else if (arg == "--snapshot")
+    {
+      if (const auto v = value("--snapshot"))
+        options.snapshotPath = *v;
+    }
+    else if (arg == "--scale")
+    {
+      if (const auto v = value("--scale"))
+      {
+        char* end = nullptr;
+        options.snapshotScale = std::strtod(v->c_str(), &end);
+        if (v->empty() || *end || !std::isfinite(options.snapshotScale))
+          error = "--scale takes a number, not '" + *v + "'";
       }
     }
     else if (arg == "--compensate")
@@ -166,6 +216,52 @@ void DrawProgress(std::ostream& err, double fraction)
       << "] " << static_cast<int>(fraction * 100.) << "%" << std::flush;
 }
 
+/** State, preset and --param settings in that order, then the files to save and the snapshot. A state
+    or preset that cannot be used is a warning: the values that stand are kept, as a host would. */
+int ApplySettings(ZorvekQuindrelle& plug, const Options& options, std::ostream& out, std::ostream& err)
+{
+  std::string error;
+  if (!options.statePath.empty() && !LoadStateFile(plug, options.statePath, error))
+    err << "zq-render: warning: " << error << '\n';
+  if (!options.presetPath.empty() && !LoadPresetFile(plug, options.presetPath, error))
+    err << "zq-render: warning: " << error << '\n';
+  for (const std::string& setting : options.params)
+  {
+    if (!ApplyParam(plug, setting, error))
+    {
+      err << "zq-render: " << error << '\n';
+      return kExitBadArguments;
+    }
+  }
+  plug.HostIdle(); // values moved by the settings reach the window, as between a host's calls
+  const struct
+  {
+    const std::string& path;
+    bool (*save)(const ZorvekQuindrelle&, const std::string&, std::string&);
+  } saves[] = {{options.saveStatePath, SaveStateFile}, {options.savePresetPath, SavePresetFile}};
+  for (const auto& item : saves)
+  {
+    if (item.path.empty())
+      continue;
+    if (!item.save(plug, item.path, error))
+    {
+      err << "zq-render: " << error << '\n';
+      return kExitFailed;
+    }
+    out << "wrote " << item.path << '\n';
+  }
+  if (!options.snapshotPath.empty())
+  {
+    if (!RenderSnapshot(plug, options.snapshotPath, options.snapshotScale, error))
+    {
+      err << "zq-render: " << error << '\n';
+      return kExitFailed;
+    }
+    out << "wrote " << options.snapshotPath << '\n';
+  }
+  return 0;
+}
+
 } // namespace
 
 int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -189,8 +285,13 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     PrintInfo(plug, out);
   if (options.listParams)
     PrintParams(plug, out);
-  if ((options.info || options.listParams) && options.files.empty())
-    return 0;
+  const bool onlyFiles = options.info || options.listParams || !options.snapshotPath.empty() ||
+                         !options.saveStatePath.empty() || !options.savePresetPath.empty();
+  if (onlyFiles && options.files.empty())
+  {
+    host.Prepare(kDemoSampleRate, options.blockSize, 2);
+    return ApplySettings(plug, options, out, err);
+  }
 
   const bool demo = options.files.empty();
   const std::string inputPath = demo ? kDemoInputPath : options.files[0];
@@ -219,14 +320,8 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
 
   host.Prepare(input.sampleRate, options.blockSize, input.NumChannels());
-  for (const std::string& setting : options.params)
-  {
-    if (!ApplyParam(plug, setting, error))
-    {
-      err << "zq-render: " << error << '\n';
-      return kExitBadArguments;
-    }
-  }
+  if (const int status = ApplySettings(plug, options, out, err))
+    return status;
 
   const int latency = plug.GetLatency();
   const bool showProgress = isatty(STDERR_FILENO) && input.NumFrames() > kProgressMinSeconds * input.sampleRate;
