@@ -35,7 +35,7 @@ class ISVG;
         OnRescale), then OnAttached(); the destructor must be public and virtual.
       state: IsHidden(), IsDisabled(), GetIgnoreMouse(), GetMouseEventsWhenDisabled(),
         GetMouseDblAsSingleClick(), IsHit(x, y), GetRECT(), GetTag(), GetParamIdx(valIdx), NVals(),
-        GetTooltip(), IsDirty(), SetClean(), SetDirty(false), Animate() once per frame, OnRescale().
+        GetTooltip(), IsDirty(), SetClean(), Animate() once per frame, OnRescale().
       events: OnMouseDown/Up/DblClick(x, y, mod), OnMouseDrag(x, y, dX, dY, mod),
         OnMouseWheel(x, y, mod, d), OnMouseOver(x, y, mod), OnMouseOut(),
         OnPopupMenuSelection(menu or nullptr, valIdx), CompleteTextEntry(str, valIdx).
