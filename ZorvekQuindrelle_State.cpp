@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,7 +17,6 @@ using json = nlohmann::json;
 namespace
 {
 
-constexpr const char* kStateVersion = "1.0.4";
 constexpr int kNumGroupNames = 9; // the values of the Group parameter, "No group" included
 
 /** Finds the document's text in the chunk; returns the position after it, or -1 when the length does
@@ -33,7 +32,7 @@ int ReadDocumentText(const IByteChunk& chunk, int startPos, std::string& text)
   if (length > 0 && endPos <= chunk.Size())
   {
     const char* pText = reinterpret_cast<const char*>(chunk.GetData() + textPos);
-    text.assign(pText, strnlen(pText, static_cast<size_t>(length)));
+    text.assign(pText, std::find(pText, pText + length, '\0'));
   }
   // A negative length would point back into the document, and callers read what follows from there.
   return length >= 0 && endPos <= std::numeric_limits<int>::max() ? static_cast<int>(endPos) : -1;
@@ -222,7 +221,7 @@ bool ZorvekQuindrelle::SerializeState(IByteChunk& chunk) const
   }
 
   json doc = json::object();
-  doc["version"] = kStateVersion;
+  doc["version"] = GetPluginVersionStr();
   doc["params"] = params;
   doc["groupNames"] = groupNames;
   doc["instanceName"] = mExchange->getInstanceName(-1);
@@ -258,6 +257,11 @@ bool ZorvekQuindrelle::RestoreStateDocument(const std::string& text)
   }
 
   reader.RunHandlers(true);
+  // The table read below, and every idle read after it, would copy the table's names over the
+  // restored ones, so they are published first, as the window's rename does. An index past the
+  // parameters publishes the names and no value: a restore never reaches the other instances' values.
+  if (reader.GroupNamesSet())
+    mExchange->write(kNumParams);
   if (applied)
     mExchange->read(false);
   else
