@@ -48,10 +48,10 @@ public:
   bool HasUI() const { return mHasUI; }
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }
-  int GetMinWidth() const { return mMinWidth; }
-  int GetMaxWidth() const { return mMaxWidth; }
-  int GetMinHeight() const { return mMinHeight; }
-  int GetMaxHeight() const { return mMaxHeight; }
+  int GetMinWidth() const override { return mMinWidth; }
+  int GetMaxWidth() const override { return mMaxWidth; }
+  int GetMinHeight() const override { return mMinHeight; }
+  int GetMaxHeight() const override { return mMaxHeight; }
   bool GetHostResizeEnabled() const { return mHostResize; }
   const char* GetBundleID() const { return mBundleID.c_str(); }
 
