@@ -59,27 +59,18 @@ public:
 
   bool Apply(const json& doc)
   {
-    if (!SetParams(doc))
-      return false;
-    RunHandlers();
-    return SetGroupNames(Member(doc, "groupNames")) && SetInstanceName(Member(doc, "instanceName")) &&
-           SetList(Member(doc, "sharedParams"), false) && SetList(Member(doc, "globalSharedParams"), true);
-  }
-
-  /** Runs the parameter handlers once, for every parameter, or after a failure for those already set:
-      the chain must never disagree with the values it shows. */
-  void RunHandlers(bool onlyStored = false)
-  {
-    if (mHandlersRan)
-      return;
-    mHandlersRan = true;
+    const bool paramsSet = SetParams(doc);
+    // Every parameter gets its handler, named or not. When an entry cannot be used, the values stored
+    // before it still get theirs, so the chain never disagrees with the values it shows.
     for (int i = 0; i < kNumParams; ++i)
     {
-      if (onlyStored && !mStored[static_cast<size_t>(i)])
+      if (!paramsSet && !mStored[static_cast<size_t>(i)])
         continue;
       mPlug.OnParamChange(i, EParamSource::kPresetRecall, -1);
       mPlug.OnParamChangeUI(i, EParamSource::kPresetRecall);
     }
+    return paramsSet && SetGroupNames(Member(doc, "groupNames")) && SetInstanceName(Member(doc, "instanceName")) &&
+           SetList(Member(doc, "sharedParams"), false) && SetList(Member(doc, "globalSharedParams"), true);
   }
 
   bool GroupNamesSet() const { return mGroupNamesSet; }
@@ -184,7 +175,6 @@ private:
   IEditorDelegate& mPlug;
   exchangeData& mExchange;
   std::array<bool, kNumParams> mStored{};
-  bool mHandlersRan = false;
   bool mGroupNamesSet = false;
 };
 
@@ -228,7 +218,7 @@ bool ZorvekQuindrelle::SerializeState(IByteChunk& chunk) const
   doc["sharedParams"] = sharedParams;
   doc["globalSharedParams"] = globalSharedParams;
 
-  // Names pass through fixed-width table fields and may arrive cut inside a character; such bytes
+  // Names arrive from the window and the group table as plain bytes; any that are not valid UTF-8
   // become U+FFFD rather than a failed save.
   const std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
   chunk.PutStr(text.c_str());
@@ -253,10 +243,9 @@ bool ZorvekQuindrelle::RestoreStateDocument(const std::string& text)
   }
   catch (const json::exception&)
   {
-    applied = false;
+    // Text the library cannot parse: nothing was applied.
   }
 
-  reader.RunHandlers(true);
   // The table read below, and every idle read after it, would copy the table's names over the
   // restored ones, so they are published first, as the window's rename does. An index past the
   // parameters publishes the names and no value: a restore never reaches the other instances' values.

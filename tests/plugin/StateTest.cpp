@@ -122,8 +122,7 @@ TEST_F(StateTest, EveryParameterComesBackExceptAutoGainWhichComesBackOff)
 TEST_F(StateTest, RestoringAndSavingAgainGivesTheSameBytes)
 {
   auto other = MakeInstance();
-  other->GetExchange().setGroupName(2, "someone else's name"); // published before the restore
-  other->GetExchange().write(-1);
+  other->UnserializeState(ChunkOf(Edited([](json& d) { d["groupNames"][2]["name"] = "someone else's name"; })), 0);
 
   const std::string text = Edited([](json& doc) {
     doc["groupNames"][1]["name"] = "Drums";

@@ -15,9 +15,25 @@ namespace state_test
 
 using json = nlohmann::json;
 
+/** A new instance that starts like the first of a process. The group table outlives every test, so
+    the instance first takes in whatever earlier tests published: it passes through the eight groups
+    (reading each, which clears its changed flag, and leaving each as its last member, which empties
+    it) and reads the no-group block; then every value goes back to its default. A later table read,
+    such as the one that ends a state restore, then applies nothing left over. */
 inline std::unique_ptr<ZorvekQuindrelle> MakeInstance()
 {
-  return std::make_unique<ZorvekQuindrelle>(iplug::InstanceInfo{});
+  auto plug = std::make_unique<ZorvekQuindrelle>(iplug::InstanceInfo{});
+  exchangeData& exchange = plug->GetExchange();
+  for (int g = 1; g <= 8; ++g)
+  {
+    exchange.setCurrentGroup(g);
+    exchange.read(false);
+  }
+  exchange.setNoGroup();
+  exchange.read(true);
+  for (int i = 0; i < kNumParams; ++i)
+    plug->GetParam(i)->SetToDefault();
+  return plug;
 }
 
 /** The sharing lists are process-wide; every test starts from what a fresh process holds once one
