@@ -114,6 +114,57 @@ void StrokePath(cairo_t* cr, float thickness, const IStrokeOptions& options)
     cairo_stroke(cr);
 }
 
+IBlend BlendOrDefault(const IBlend* pBlend)
+{
+  return pBlend ? *pBlend : IBlend();
+}
+
+/** The record of a shape filled in a colour, before its geometry. */
+IGraphics::DrawOp FillOp(IGraphics::EDrawOp type, const IColor& color, const IBlend* pBlend)
+{
+  IGraphics::DrawOp op;
+  op.mType = type;
+  op.mColor = color;
+  op.mBlend = BlendOrDefault(pBlend);
+  return op;
+}
+
+/** The record of a shape's outline, before its geometry. */
+IGraphics::DrawOp StrokeOp(IGraphics::EDrawOp type, const IColor& color, const IBlend* pBlend, float thickness,
+                           const IStrokeOptions& options = {})
+{
+  IGraphics::DrawOp op = FillOp(type, color, pBlend);
+  op.mThickness = thickness;
+  op.mStroke = options;
+  return op;
+}
+
+/** One open turn: unlike PathCircle no sub-path is started and nothing is closed. */
+void CirclePath(cairo_t* cr, float cx, float cy, float r)
+{
+  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * M_PI);
+}
+
+void TrianglePath(cairo_t* cr, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_line_to(cr, x3, y3);
+  cairo_close_path(cr);
+}
+
+/** Narrows the clip to the path makeClip builds; the path the caller is building is kept. */
+template <typename MakeClip>
+void ClipKeepingPath(cairo_t* cr, MakeClip&& makeClip)
+{
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  makeClip(cr);
+  cairo_clip(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
+}
+
 /** The rectangle grown to whole device pixels, in canvas units. */
 IRECT AlignToDevice(const IRECT& r, float scale)
 {
@@ -175,11 +226,7 @@ IGraphics::~IGraphics()
   mMouseOver = nullptr;
   mControls.clear();
   mCornerResizer.reset();
-  while (!mLayerStack.empty())
-  {
-    cairo_destroy(mLayerStack.back().mContext);
-    mLayerStack.pop_back();
-  }
+  DropLayersAbove(0);
   ReleaseCanvas();
 }
 
@@ -471,11 +518,7 @@ void IGraphics::DrawControl(IControl& control, const IRECT& area)
   ApplyBaseClip();
   control.Draw(*this);
   // A layer the control left open is dropped, so that the next control draws on the canvas.
-  while (mLayerStack.size() > layerDepth)
-  {
-    cairo_destroy(mLayerStack.back().mContext);
-    mLayerStack.pop_back();
-  }
+  DropLayersAbove(layerDepth);
   cairo_restore(mContext);
   mBaseClip = IRECT();
   mDrawingControl = nullptr;
@@ -510,14 +553,15 @@ void IGraphics::ApplyBaseClip()
   cairo_t* cr = Context();
   cairo_reset_clip(cr);
   if (mLayerStack.empty() && !mBaseClip.Empty())
+    ClipKeepingPath(cr, [this](cairo_t*) { PathRect(mBaseClip); });
+}
+
+void IGraphics::DropLayersAbove(size_t depth)
+{
+  while (mLayerStack.size() > depth)
   {
-    // The clip is built in canvas units; the path of the caller is kept.
-    cairo_path_t* path = cairo_copy_path(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, mBaseClip.L, mBaseClip.T, mBaseClip.W(), mBaseClip.H());
-    cairo_clip(cr);
-    cairo_append_path(cr, path);
-    cairo_path_destroy(path);
+    cairo_destroy(mLayerStack.back().mContext);
+    mLayerStack.pop_back();
   }
 }
 
@@ -549,43 +593,46 @@ void IGraphics::ArcPath(float cx, float cy, float r, float a1, float a2)
   cairo_arc(Context(), cx, cy, std::max(0.f, r), ToRadians(a1), ToRadians(a2));
 }
 
+template <typename MakePath>
+void IGraphics::FillShape(DrawOp op, MakePath&& makePath)
+{
+  cairo_t* cr = Context();
+  cairo_save(cr);
+  cairo_new_path(cr);
+  makePath(cr);
+  SetSourceColor(cr, op.mColor, &op.mBlend);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  Record(std::move(op));
+}
+
+template <typename MakePath>
+void IGraphics::StrokeShape(DrawOp op, MakePath&& makePath)
+{
+  cairo_t* cr = Context();
+  cairo_save(cr);
+  cairo_new_path(cr);
+  makePath(cr);
+  SetSourceColor(cr, op.mColor, &op.mBlend);
+  StrokePath(cr, op.mThickness, op.mStroke);
+  cairo_restore(cr);
+  Record(std::move(op));
+}
+
 // --- Primitives -------------------------------------------------------------------------------------
 
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::FillRect;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::FillRect, color, pBlend);
   op.mRect = bounds;
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, bounds.L, bounds.T, bounds.W(), bounds.H());
-  SetSourceColor(cr, color, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t*) { PathRect(bounds); });
 }
 
 void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawRect;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
+  DrawOp op = StrokeOp(EDrawOp::DrawRect, color, pBlend, thickness);
   op.mRect = bounds;
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, bounds.L, bounds.T, bounds.W(), bounds.H());
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, {});
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t*) { PathRect(bounds); });
 }
 
 void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius, const IBlend* pBlend)
@@ -596,21 +643,10 @@ void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float co
 void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL,
                               const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::FillRoundRect;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::FillRoundRect, color, pBlend);
   op.mRect = bounds;
   op.mArgs = {cRTL, cRTR, cRBR, cRBL};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL);
-  SetSourceColor(cr, color, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
 }
 
 void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius, const IBlend* pBlend, float thickness)
@@ -621,243 +657,107 @@ void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float co
 void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL,
                               const IBlend* pBlend, float thickness)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawRoundRect;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
+  DrawOp op = StrokeOp(EDrawOp::DrawRoundRect, color, pBlend, thickness);
   op.mRect = bounds;
   op.mArgs = {cRTL, cRTR, cRBR, cRBL};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, {});
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
 }
 
 void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::FillCircle;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::FillCircle, color, pBlend);
   op.mArgs = {cx, cy, r};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * M_PI);
-  SetSourceColor(cr, color, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
 }
 
 void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend, float thickness)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawCircle;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
+  DrawOp op = StrokeOp(EDrawOp::DrawCircle, color, pBlend, thickness);
   op.mArgs = {cx, cy, r};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * M_PI);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, {});
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
 }
 
 void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::FillEllipse;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::FillEllipse, color, pBlend);
   op.mRect = bounds;
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  PathEllipse(bounds);
-  SetSourceColor(cr, color, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t*) { PathEllipse(bounds); });
 }
 
 void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawEllipse;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
+  DrawOp op = StrokeOp(EDrawOp::DrawEllipse, color, pBlend, thickness);
   op.mRect = bounds;
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  PathEllipse(bounds);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, {});
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t*) { PathEllipse(bounds); });
 }
 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::FillTriangle;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::FillTriangle, color, pBlend);
   op.mArgs = {x1, y1, x2, y2, x3, y3};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_line_to(cr, x3, y3);
-  cairo_close_path(cr);
-  SetSourceColor(cr, color, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
 }
 
 void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* pBlend,
                              float thickness)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawTriangle;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
+  DrawOp op = StrokeOp(EDrawOp::DrawTriangle, color, pBlend, thickness);
   op.mArgs = {x1, y1, x2, y2, x3, y3};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_line_to(cr, x3, y3);
-  cairo_close_path(cr);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, {});
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
 }
 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend, float thickness,
                          const IStrokeOptions& options)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawLine;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
-  op.mStroke = options;
+  DrawOp op = StrokeOp(EDrawOp::DrawLine, color, pBlend, thickness, options);
   op.mArgs = {x1, y1, x2, y2};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, options);
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t* cr) {
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+  });
 }
 
 void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax, const IBlend* pBlend,
                                float thickness, const IStrokeOptions& options)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawRadialLine;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
-  op.mStroke = options;
+  DrawOp op = StrokeOp(EDrawOp::DrawRadialLine, color, pBlend, thickness, options);
   op.mArgs = {cx, cy, angle, rMin, rMax};
-  Record(std::move(op));
-
   const double a = ToRadians(angle);
   const double c = std::cos(a);
   const double s = std::sin(a);
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx + rMin * c, cy + rMin * s);
-  cairo_line_to(cr, cx + rMax * c, cy + rMax * s);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, options);
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t* cr) {
+    cairo_move_to(cr, cx + rMin * c, cy + rMin * s);
+    cairo_line_to(cr, cx + rMax * c, cy + rMax * s);
+  });
 }
 
 void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* pBlend, float thickness,
                         const IStrokeOptions& options)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawArc;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
-  op.mThickness = thickness;
-  op.mStroke = options;
+  DrawOp op = StrokeOp(EDrawOp::DrawArc, color, pBlend, thickness, options);
   op.mArgs = {cx, cy, r, a1, a2};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  ArcPath(cx, cy, r, a1, a2);
-  SetSourceColor(cr, color, pBlend);
-  StrokePath(cr, thickness, options);
-  cairo_restore(cr);
+  StrokeShape(std::move(op), [&](cairo_t*) { ArcPath(cx, cy, r, a1, a2); });
 }
 
 void IGraphics::FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::FillArc;
-  op.mColor = color;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::FillArc, color, pBlend);
   op.mArgs = {cx, cy, r, a1, a2};
-  Record(std::move(op));
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx, cy);
-  ArcPath(cx, cy, r, a1, a2);
-  cairo_close_path(cr);
-  SetSourceColor(cr, color, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t* cr) {
+    cairo_move_to(cr, cx, cy);
+    ArcPath(cx, cy, r, a1, a2);
+    cairo_close_path(cr);
+  });
 }
 
 void IGraphics::DrawData(const IColor& color, const IRECT& bounds, const float* normYPoints, int nPoints, const float* normXPoints,
                          const IBlend* pBlend, float thickness, bool fill)
 {
-  DrawOp op;
-  op.mType = fill ? EDrawOp::FillData : EDrawOp::DrawData;
-  op.mColor = color;
-  op.mBlend = fill || !pBlend ? IBlend() : *pBlend;
-  op.mThickness = fill ? 0.f : thickness;
-  op.mRect = bounds;
+  std::vector<float> points;
   if (nPoints > 0 && normYPoints)
   {
-    op.mArgs.push_back(bounds.L);
-    op.mArgs.push_back(bounds.B - normYPoints[0] * bounds.H());
+    points.push_back(bounds.L);
+    points.push_back(bounds.B - normYPoints[0] * bounds.H());
     for (int i = 1; i < nPoints; ++i)
     {
       const float x = normXPoints ? normXPoints[i] : static_cast<float>(i) / static_cast<float>(nPoints - 1);
@@ -866,35 +766,36 @@ void IGraphics::DrawData(const IColor& color, const IRECT& bounds, const float* 
       // A point with no finite position (0 Hz on a logarithmic axis) has no place on the curve.
       if (!std::isfinite(px) || !std::isfinite(py))
         continue;
-      op.mArgs.push_back(px);
-      op.mArgs.push_back(py);
+      points.push_back(px);
+      points.push_back(py);
     }
   }
-  const std::vector<float> points = op.mArgs;
-  Record(std::move(op));
+  // The filled area is drawn without the blend.
+  DrawOp op = fill ? FillOp(EDrawOp::FillData, color, nullptr) : StrokeOp(EDrawOp::DrawData, color, pBlend, thickness);
+  op.mRect = bounds;
+  op.mArgs = points;
   if (points.empty() || !std::isfinite(points[1]))
-    return;
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, points[0], points[1]);
-  for (size_t i = 2; i + 1 < points.size(); i += 2)
-    cairo_line_to(cr, points[i], points[i + 1]);
-  if (fill)
   {
+    Record(std::move(op));
+    return;
+  }
+
+  const auto curve = [&](cairo_t* cr) {
+    cairo_move_to(cr, points[0], points[1]);
+    for (size_t i = 2; i + 1 < points.size(); i += 2)
+      cairo_line_to(cr, points[i], points[i + 1]);
+  };
+  if (!fill)
+  {
+    StrokeShape(std::move(op), curve);
+    return;
+  }
+  FillShape(std::move(op), [&](cairo_t* cr) {
+    curve(cr);
     cairo_line_to(cr, bounds.R, bounds.B);
     cairo_line_to(cr, bounds.L, bounds.B);
     cairo_close_path(cr);
-    SetSourceColor(cr, color, nullptr);
-    cairo_fill(cr);
-  }
-  else
-  {
-    SetSourceColor(cr, color, pBlend);
-    StrokePath(cr, thickness, {});
-  }
-  cairo_restore(cr);
+  });
 }
 
 // --- Text -------------------------------------------------------------------------------------------
@@ -924,34 +825,28 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
 
 void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend)
 {
-  DrawOp op;
-  op.mType = EDrawOp::DrawText;
-  op.mColor = text.mFGColor;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  DrawOp op = FillOp(EDrawOp::DrawText, text.mFGColor, pBlend);
   op.mRect = bounds;
   op.mText = str ? str : "";
   op.mTextStyle = text;
-  Record(std::move(op));
-
   const IFont* font = FindFont(text.mFont);
   if (!font || !str || !*str)
+  {
+    Record(std::move(op));
     return;
+  }
+
   IRECT box = bounds;
   MeasureText(text, str, box);
-
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  if (text.mAngle != 0.f)
-  {
-    cairo_translate(cr, bounds.MW(), bounds.MH());
-    cairo_rotate(cr, text.mAngle * M_PI / 180.);
-    cairo_translate(cr, -bounds.MW(), -bounds.MH());
-  }
-  cairo_new_path(cr);
-  font->AppendTextPath(cr, str, box.L, box.T + font->Ascent(text.mSize), text.mSize);
-  SetSourceColor(cr, text.mFGColor, pBlend);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillShape(std::move(op), [&](cairo_t* cr) {
+    if (text.mAngle != 0.f)
+    {
+      cairo_translate(cr, bounds.MW(), bounds.MH());
+      cairo_rotate(cr, text.mAngle * M_PI / 180.);
+      cairo_translate(cr, -bounds.MW(), -bounds.MH());
+    }
+    font->AppendTextPath(cr, str, box.L, box.T + font->Ascent(text.mSize), text.mSize);
+  });
 }
 
 // --- Paths ------------------------------------------------------------------------------------------
@@ -1025,7 +920,7 @@ void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, c
   op.mType = EDrawOp::PathFill;
   op.mColor = pattern.GetColor();
   op.mPattern = pattern;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  op.mBlend = BlendOrDefault(pBlend);
   Record(std::move(op));
 
   cairo_t* cr = Context();
@@ -1045,7 +940,7 @@ void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStro
   op.mType = EDrawOp::PathStroke;
   op.mColor = pattern.GetColor();
   op.mPattern = pattern;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  op.mBlend = BlendOrDefault(pBlend);
   op.mThickness = thickness;
   op.mStroke = options;
   Record(std::move(op));
@@ -1062,13 +957,7 @@ void IGraphics::PathClipRegion(const IRECT& bounds, float cornerRadius)
   ApplyBaseClip();
   if (bounds.Empty())
     return;
-  cairo_t* cr = Context();
-  cairo_path_t* path = cairo_copy_path(cr);
-  cairo_new_path(cr);
-  RoundRectPath(bounds, cornerRadius, cornerRadius, cornerRadius, cornerRadius);
-  cairo_clip(cr);
-  cairo_append_path(cr, path);
-  cairo_path_destroy(path);
+  ClipKeepingPath(Context(), [&](cairo_t*) { PathRoundRect(bounds, cornerRadius); });
 }
 
 // --- Layers -----------------------------------------------------------------------------------------
@@ -1204,7 +1093,7 @@ void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* pBlend)
     return;
   DrawOp op;
   op.mType = EDrawOp::DrawLayer;
-  op.mBlend = pBlend ? *pBlend : IBlend();
+  op.mBlend = BlendOrDefault(pBlend);
   op.mRect = layer->Bounds();
   Record(std::move(op));
 

@@ -387,7 +387,14 @@ private:
   void DrawBackground();
   _cairo* Context() const;
   void ApplyBaseClip();
+  void DropLayersAbove(size_t depth);
   void Record(DrawOp op);
+  /** Fills the path that makePath(context) builds with the op's colour and blend, then records the op. */
+  template <typename MakePath>
+  void FillShape(DrawOp op, MakePath&& makePath);
+  /** Strokes that path with the op's colour, blend, thickness and stroke options, then records the op. */
+  template <typename MakePath>
+  void StrokeShape(DrawOp op, MakePath&& makePath);
   void RoundRectPath(const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL);
   void ArcPath(float cx, float cy, float r, float a1, float a2);
   void AttachCommon(IControl& control, int ctrlTag, const char* group);
