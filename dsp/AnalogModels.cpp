@@ -7,6 +7,25 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
+
+// Where GCC targets x86-64, the channel model is compiled a second time for processors with
+// AVX-512F, chosen at run time: its 32 vector registers hold every filter history of the
+// pipeline's stages, where the 16 of the baseline spill some to memory (each spilled history
+// adds a store and a load to its recursion), and the chunk passes run four samples per
+// instruction. AVX-512F brings fused multiply-add, so contraction is switched off for that copy:
+// it then emits exactly the operations of the baseline copy, in the same order, with the same
+// results. The pipeline's functions are always inlined so that all of its code takes the target.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZQ_WIDE_COPY 1
+#define ZQ_TARGET_WIDE __attribute__((target("avx512f,prefer-vector-width=256"), optimize("fp-contract=off")))
+#define ZQ_INLINE __attribute__((always_inline))
+#else
+#define ZQ_WIDE_COPY 0
+#define ZQ_TARGET_WIDE
+#define ZQ_INLINE
+#endif
 
 namespace
 {
@@ -100,39 +119,129 @@ void AnalogModels::process(double* samples, int count) noexcept
   }
 }
 
+namespace
+{
+bool hasWideRegisters() noexcept
+{
+#if ZQ_WIDE_COPY
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+#else
+  return false;
+#endif
+}
+} // namespace
+
 template <int Model>
 void AnalogModels::dispatch(double* samples, int count) noexcept
 {
   const bool saturate = !mSaturationOff;
+  if (hasWideRegisters() && !mBaselineOnly)
+  {
+    if (saturate)
+      mHissOn ? processModelWide<Model, true, true>(samples, count) : processModelWide<Model, true, false>(samples, count);
+    else
+      mHissOn ? processModelWide<Model, false, true>(samples, count) : processModelWide<Model, false, false>(samples, count);
+    return;
+  }
   if (saturate)
-    mHissOn ? processModel<Model, true, true>(samples, count) : processModel<Model, true, false>(samples, count);
+    mHissOn ? processModelBaseline<Model, true, true>(samples, count) : processModelBaseline<Model, true, false>(samples, count);
   else
-    mHissOn ? processModel<Model, false, true>(samples, count) : processModel<Model, false, false>(samples, count);
+    mHissOn ? processModelBaseline<Model, false, true>(samples, count) : processModelBaseline<Model, false, false>(samples, count);
 }
 
-// The steps run in the order and arithmetic of the step-by-step description and give its results
-// bit for bit (tests/dsp/AnalogModelsReference.h), but not one step over the whole block at a
-// time: every recursive section costs a multiply and an add of latency per sample, so sections
-// run in turn would mostly wait, while the arithmetic between them is cheaper several samples per
-// instruction. The block is cut into chunks; the recursions run in three per-sample stages
-//   stage 1: input high-pass recursion, transformer emphasis, noise draws
-//   stage 2: transformer de-emphasis; Tube: input gain, peak, tube input low-pass
-//   stage 3: Tube: tube high-pass recursion and scaling, hiss, output high-pass; output low-pass
-// and everything between them runs over whole chunks, vectorised by the compiler or VectorCurves:
-//   block 0: headroom down, input part of the input high-pass
-//   block 1: transformer curve
-//   block 2: noise scaling; OpAmp: gain, peak, curve, hiss; Transistor: processTransistor, hiss;
-//            Tube: table lookup; input part of the following high-pass
-//   block 3: headroom up, limit
-// The three stages share one loop over three consecutive chunks (a software pipeline), so all
-// recursions overlap. Each section still sees its samples in order, and the noise is drawn in
-// order, one value per sample.
 template <int Model, bool Saturate, bool Hiss>
-void AnalogModels::processModel(double* samples, int count) noexcept
+void AnalogModels::processModelBaseline(double* samples, int count) noexcept
+{
+  processModel<Model, Saturate, Hiss>(samples, count);
+}
+
+template <int Model, bool Saturate, bool Hiss>
+ZQ_TARGET_WIDE void AnalogModels::processModelWide(double* samples, int count) noexcept
+{
+  processModel<Model, Saturate, Hiss>(samples, count);
+}
+
+namespace
+{
+// Runs a block through a software pipeline over chunks of Chunk samples. Recursion stage s
+// (1 .. Stages) takes chunk t - s + 1 in iteration t, one sample after the other and interleaved
+// with the other stages, which work on other chunks: every recursive section waits a multiply
+// and an add per sample, and so the waits overlap. Chunk pass s (0 .. Stages) takes chunk t - s
+// before the recursions of iteration t: the arithmetic between the recursions, over whole chunks,
+// several samples per instruction. Every chunk goes through pass 0, stage 1, pass 1, ..., stage
+// Stages, pass Stages in this order, and each stage sees its chunks in order.
+template <int Chunk, int Stages, class Pass, class Recursion>
+ZQ_INLINE inline void runPipeline(int count, const Pass& pass, const Recursion& recursion) noexcept
+{
+  const int chunks = (count + Chunk - 1) / Chunk;
+  const int fullChunks = count / Chunk;
+  const auto length = [&](int c) noexcept ZQ_INLINE { return c >= 0 && c < chunks ? std::min(Chunk, count - c * Chunk) : 0; };
+  for (int t = 0; t < chunks + Stages; ++t)
+  {
+    [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
+      ((length(t - S) > 0 ? pass(std::integral_constant<int, S>{}, t - S, length(t - S)) : void()), ...);
+    }(std::make_integer_sequence<int, Stages + 1>{});
+
+    if (t >= Stages - 1 && t < fullChunks) // every stage on a whole chunk
+    {
+      for (int i = 0; i < Chunk; ++i)
+        [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
+          (recursion(std::integral_constant<int, S + 1>{}, t - S, i), ...);
+        }(std::make_integer_sequence<int, Stages>{});
+    }
+    else // filling or draining the pipeline, or the last chunk is short
+    {
+      int n[Stages];
+      int longest = 0;
+      for (int s = 0; s < Stages; ++s)
+        longest = std::max(longest, n[s] = length(t - s));
+      for (int i = 0; i < longest; ++i)
+        [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
+          ((i < n[S] ? recursion(std::integral_constant<int, S + 1>{}, t - S, i) : void()), ...);
+        }(std::make_integer_sequence<int, Stages>{});
+    }
+  }
+}
+} // namespace
+
+// The steps run in the order and arithmetic of the step-by-step description and give its results
+// bit for bit (tests/dsp/AnalogModelsReference.h), but through runPipeline. Where a recursive
+// section ends a stage or begins one, the arithmetic that does not wait for its previous output
+// goes to the chunk pass beside it, without reordering a single operation:
+// - a first-order section y = (b0*x + b1*x1) + a1*y1: the sum in parentheses in the pass before
+//   it (OnePole::forward), the last multiply and add in the stage (OnePole::recurse);
+// - a shelf in Direct Form II: the state w = (x - a2*w2) - a1*w1 in the stage, kept per sample,
+//   and the output (b0*w + b1*w1) + b2*w2 from the kept states in the pass after it.
+// Stages and passes, for the Tube model with saturation (the others leave out what they lack):
+//   pass 0   headroom down; input high-pass, input part
+//   stage 1  input high-pass recursion; low boost; mid boost state
+//   pass 1   mid boost output; transformer curve
+//   stage 2  low cut; mid cut state
+//   pass 2   mid cut output; input gain, peak, 5x; tube low-pass, input part
+//   stage 3  tube low-pass recursion
+//   pass 3   table lookup; tube high-pass, input part
+//   stage 4  tube high-pass recursion; noise draws
+//   pass 4   /-350; hiss; output high-pass, input part
+//   stage 5  output high-pass recursion; output low-pass
+//   pass 5   headroom up; limit
+// The noise is drawn in the stage before the pass that adds it, so in order, one value per sample.
+template <int Model, bool Saturate, bool Hiss>
+ZQ_INLINE inline void AnalogModels::processModel(double* samples, int count) noexcept
 {
   constexpr bool kTransformer = (Model == kTransistor || Model == kTube) && Saturate;
   constexpr bool kTubeStage = Model == kTube && Saturate;
   constexpr bool kHissInModel = Model == kOpAmp;
+  // Stage numbers; -1 for what this configuration does not run.
+  constexpr int kInput = 1;
+  constexpr int kCut = kTransformer ? 2 : -1;
+  constexpr int kModelPass = kTransformer ? 2 : 1;
+  constexpr int kTubeLowPass = kTubeStage ? 3 : -1;
+  constexpr int kTubeHighPass = kTubeStage ? 4 : -1;
+  constexpr int kHissPass = kTubeStage ? kTubeHighPass : kModelPass;
+  constexpr int kOutput = kHissPass + 1;
+  constexpr int kStages = kOutput;
+
   const double inverseHeadroom = 1.0 / mHeadroomGain;
   const double headroom = mHeadroomGain;
   const double inputGain = mInputGain;
@@ -144,16 +253,26 @@ void AnalogModels::processModel(double* samples, int count) noexcept
   TubeStage tube = mTube;
   const double plateOffset = tube.plateOffset();
   HissNoise noise = mNoise;
-  std::int32_t draws[3][kChunk]; // raw noise of the three chunks in flight, by chunk index modulo 3
-  double hiss[kChunk];           // scaled noise of the chunk in block 2 and stage 3
+  std::int32_t draws[kChunk];
+  double hiss[kChunk];
   double offsetInputs[kChunk + 1];
+  // Per shelf split in two: the states w2 and w1 before the chunk, then the chunk's states.
+  double midBoostStates[kChunk + 2], midCutStates[kChunk + 2];
   double peak = 0.0;
 
-  const int chunks = (count + kChunk - 1) / kChunk;
-  const auto length = [&](int k) { return k < chunks ? std::min(kChunk, count - k * kChunk) : 0; };
+  const auto keepStates = [](const Dsp::BiquadLowShelf<1>& shelf, double* states) noexcept ZQ_INLINE {
+    states[0] = shelf.StateII(0, 2);
+    states[1] = shelf.StateII(0, 1);
+  };
+  if constexpr (kTransformer)
+  {
+    keepStates(transformer.mMidBoost, midBoostStates);
+    keepStates(transformer.mMidCut, midCutStates);
+  }
 
-  // A section's input part over a chunk: offset inputs, then b0*x + b1*x1 with x1 carried over.
-  const auto forward = [&](OnePole& section, double* chunk, int n) noexcept {
+  // A first-order section's input part over a chunk: offset inputs, then b0*x + b1*x1 with x1
+  // carried over.
+  const auto forward = [&](OnePole& section, double* chunk, int n) noexcept ZQ_INLINE {
     offsetInputs[0] = section.x1;
     for (int i = 0; i < n; ++i)
       offsetInputs[i + 1] = chunk[i] + 1e-23;
@@ -161,70 +280,75 @@ void AnalogModels::processModel(double* samples, int count) noexcept
       chunk[i] = section.forward(offsetInputs[i + 1], offsetInputs[i]);
     section.x1 = offsetInputs[n];
   };
-
-  const auto block0 = [&](int k) noexcept {
-    double* chunk = samples + k * kChunk;
-    const int n = length(k);
+  // A shelf's outputs over a chunk from its kept states; the last two states move to the front.
+  const auto shelfOutput = [](const Dsp::BiquadLowShelf<1>& shelf, double* states, double* chunk, int n) noexcept ZQ_INLINE {
     for (int i = 0; i < n; ++i)
-      chunk[i] *= inverseHeadroom;
-    forward(inHighPass, chunk, n);
+      chunk[i] = shelf.OutputII(states[i + 2], states[i + 1], states[i]);
+    states[0] = states[n];
+    states[1] = states[n + 1];
   };
-  const auto stage1 = [&](int k, int i) noexcept {
-    double& x = samples[k * kChunk + i];
-    x = inHighPass.recurse(x);
-    if constexpr (kTransformer)
-      x = transformer.emphasize(x);
-    if constexpr (Hiss)
-      draws[k % 3][i] = noise.nextRaw();
-  };
-  const auto block1 = [&](int k) noexcept {
-    if constexpr (kTransformer)
-      Transformer::curve(samples + k * kChunk, length(k));
-  };
-  const auto stage2 = [&](int k, int i) noexcept {
-    double& x = samples[k * kChunk + i];
-    if constexpr (kTransformer)
-      x = transformer.deemphasize(x);
-    if constexpr (Model == kTube)
+
+  const auto pass = [&](auto stage, int c, int n) noexcept ZQ_INLINE {
+    constexpr int s = decltype(stage)::value;
+    double* chunk = samples + c * kChunk;
+    if constexpr (s == 0)
     {
-      x = inputGain * x;
-      peak = std::max(peak, std::abs(x));
-      if constexpr (kTubeStage)
-        x = tube.mInputLowPass.process(5.0 * x);
-    }
-  };
-  const auto block2 = [&](int k) noexcept {
-    double* chunk = samples + k * kChunk;
-    const int n = length(k);
-    if constexpr (Hiss)
       for (int i = 0; i < n; ++i)
-        hiss[i] = hissGain * static_cast<double>(HissNoise::scale(draws[k % 3][i]));
-    if constexpr (Model == kOpAmp)
+        chunk[i] *= inverseHeadroom;
+      forward(inHighPass, chunk, n);
+    }
+    if constexpr (kTransformer && s == kInput)
     {
-      if (Saturate && VectorCurves::available())
+      shelfOutput(transformer.mMidBoost, midBoostStates, chunk, n);
+      Transformer::curve(chunk, n);
+    }
+    if constexpr (s == kCut)
+      shelfOutput(transformer.mMidCut, midCutStates, chunk, n);
+    if constexpr (Hiss && s == kHissPass)
+      for (int i = 0; i < n; ++i)
+        hiss[i] = hissGain * static_cast<double>(HissNoise::scale(draws[i]));
+    if constexpr (s == kModelPass)
+    {
+      if constexpr (Model == kOpAmp)
       {
-        VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss : nullptr, peak);
+        if (Saturate && VectorCurves::available())
+        {
+          VectorCurves::opAmp(chunk, n, inputGain, Hiss ? hiss : nullptr, peak);
+        }
+        else
+        {
+          for (int i = 0; i < n; ++i)
+          {
+            double x = inputGain * chunk[i];
+            peak = std::max(peak, std::abs(x));
+            if constexpr (Saturate)
+              x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
+            if constexpr (Hiss)
+              x += hiss[i];
+            chunk[i] = x;
+          }
+        }
       }
-      else
+      if constexpr (Model == kTransistor)
+      {
+        processTransistor(chunk, n);
+        peak = std::max(peak, mBlockPeak);
+      }
+      if constexpr (Model == kTube)
       {
         for (int i = 0; i < n; ++i)
         {
           double x = inputGain * chunk[i];
           peak = std::max(peak, std::abs(x));
-          if constexpr (Saturate)
-            x = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : saturationCurve(x));
-          if constexpr (Hiss)
-            x += hiss[i];
+          if constexpr (kTubeStage)
+            x = 5.0 * x;
           chunk[i] = x;
         }
+        if constexpr (kTubeStage)
+          forward(tube.mInputLowPass, chunk, n);
       }
     }
-    if constexpr (Model == kTransistor)
-    {
-      processTransistor(chunk, n);
-      peak = std::max(peak, mBlockPeak);
-    }
-    if constexpr (kTubeStage)
+    if constexpr (s == kTubeLowPass)
     {
       if (VectorCurves::available())
         VectorCurves::tubeLookup(chunk, n, tube.mCathodeVoltage, plateOffset);
@@ -233,79 +357,52 @@ void AnalogModels::processModel(double* samples, int count) noexcept
           chunk[i] = plateOffset + TubeStage::lookup(chunk[i] - tube.mCathodeVoltage);
       forward(tube.mOutputHighPass, chunk, n);
     }
-    else
+    if constexpr (s == kTubeHighPass)
+      for (int i = 0; i < n; ++i)
+        chunk[i] = chunk[i] / -350.0;
+    if constexpr (s == kHissPass)
     {
       if constexpr (Hiss && !kHissInModel)
         for (int i = 0; i < n; ++i)
           chunk[i] += hiss[i];
       forward(outHighPass, chunk, n);
     }
-  };
-  const auto stage3 = [&](int k, int i) noexcept {
-    double& x = samples[k * kChunk + i];
-    if constexpr (kTubeStage)
+    if constexpr (s == kStages)
     {
-      double y = tube.mOutputHighPass.recurse(x) / -350.0;
-      if constexpr (Hiss)
-        y += hiss[i];
-      x = outHighPass.process(y);
-    }
-    else
-    {
-      x = outHighPass.recurse(x);
-    }
-    x = outLowPass.process(x);
-  };
-  const auto block3 = [&](int k) noexcept {
-    double* chunk = samples + k * kChunk;
-    const int n = length(k);
-    for (int i = 0; i < n; ++i)
-    {
-      double x = chunk[i] * headroom;
-      if constexpr (Saturate)
-        x = std::abs(x * 0.5 + 0.5) - std::abs(x * 0.5 - 0.5);
-      chunk[i] = x;
+      for (int i = 0; i < n; ++i)
+      {
+        double x = chunk[i] * headroom;
+        if constexpr (Saturate)
+          x = std::abs(x * 0.5 + 0.5) - std::abs(x * 0.5 - 0.5);
+        chunk[i] = x;
+      }
     }
   };
 
-  // Fill the pipeline: chunk 0 through stage 2, chunk 1 through stage 1.
-  block0(0);
-  for (int i = 0; i < length(0); ++i)
-    stage1(0, i);
-  block1(0);
-  block0(1);
-  {
-    int i = 0;
-    for (; i < length(1); ++i)
+  const auto recursion = [&](auto stage, int c, int i) noexcept ZQ_INLINE {
+    constexpr int s = decltype(stage)::value;
+    double& x = samples[c * kChunk + i];
+    if constexpr (s == kInput)
     {
-      stage1(1, i);
-      stage2(0, i);
+      const double y = inHighPass.recurse(x);
+      if constexpr (kTransformer)
+        midBoostStates[i + 2] = transformer.mMidBoost.RecurseII(transformer.mLowBoost.ProcessSampleII(y, 0), 0);
+      else
+        x = y;
     }
-    for (; i < length(0); ++i)
-      stage2(0, i);
-  }
-  for (int k = 0; k < chunks; ++k)
-  {
-    block2(k);
-    block1(k + 1);
-    block0(k + 2);
-    const int n2 = length(k + 2), n1 = length(k + 1), n0 = length(k); // n2 <= n1 <= n0
-    int i = 0;
-    for (; i < n2; ++i)
-    {
-      stage1(k + 2, i);
-      stage2(k + 1, i);
-      stage3(k, i);
-    }
-    for (; i < n1; ++i)
-    {
-      stage2(k + 1, i);
-      stage3(k, i);
-    }
-    for (; i < n0; ++i)
-      stage3(k, i);
-    block3(k);
-  }
+    if constexpr (s == kCut)
+      midCutStates[i + 2] = transformer.mMidCut.RecurseII(transformer.mLowCut.ProcessSampleII(x, 0), 0);
+    if constexpr (s == kTubeLowPass)
+      x = tube.mInputLowPass.recurse(x);
+    if constexpr (s == kTubeHighPass)
+      x = tube.mOutputHighPass.recurse(x);
+    if constexpr (s == kOutput)
+      x = outLowPass.process(outHighPass.recurse(x));
+    if constexpr (Hiss && s == kHissPass)
+      draws[i] = noise.nextRaw();
+  };
+
+  runPipeline<kChunk, kStages>(count, pass, recursion);
 
   if constexpr (Model == kOpAmp || Model == kTransistor || Model == kTube)
     mBlockPeak = peak;

@@ -50,10 +50,17 @@ public:
   OnePole mOutHighPass;
   OnePole mOutLowPass;
   HissNoise mNoise;
+  // Runs the baseline copy of process() even where the AVX-512 copy could run, so that tests
+  // check both against the step-by-step computation.
+  bool mBaselineOnly = false;
 
 private:
   template <int Model, bool Saturate, bool Hiss>
   void processModel(double* samples, int count) noexcept;
+  template <int Model, bool Saturate, bool Hiss>
+  void processModelBaseline(double* samples, int count) noexcept;
+  template <int Model, bool Saturate, bool Hiss>
+  void processModelWide(double* samples, int count) noexcept;
   template <int Model>
   void dispatch(double* samples, int count) noexcept;
 

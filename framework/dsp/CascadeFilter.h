@@ -73,6 +73,33 @@ public:
     return x;
   }
 
+  // Direct Form II of a one-stage filter in two halves, for a caller that runs the recursion
+  // over many samples first and forms the outputs afterwards, several at a time, from the stored
+  // states: ProcessSampleII(x) is OutputII(RecurseII(x), w1, w2), where w1 and w2 are
+  // StateII(channel, 1) and StateII(channel, 2) before the call. The arithmetic is the same.
+  double RecurseII(double x, int channel) noexcept
+    requires(Stages == 1)
+  {
+    const BiquadStage& c = mStages[0];
+    History& h = mHistory[channel][0];
+    const double w = (x - c.a2 * h.w2) - c.a1 * h.w1;
+    h.w2 = h.w1;
+    h.w1 = w;
+    return w;
+  }
+  double OutputII(double w, double w1, double w2) const noexcept
+    requires(Stages == 1)
+  {
+    const BiquadStage& c = mStages[0];
+    return c.b0 * w + c.b1 * w1 + c.b2 * w2;
+  }
+  double StateII(int channel, int delay) const noexcept
+    requires(Stages == 1)
+  {
+    const History& h = mHistory[channel][0];
+    return delay == 1 ? h.w1 : h.w2;
+  }
+
   void SanitizeHistory() noexcept
   {
     for (auto& channel : mHistory)

@@ -172,37 +172,48 @@ TEST(AnalogModels, HeadroomGainFollowsHeadroomAndAge)
   }
 }
 
+// Every configuration, in both compiled copies of process() (the AVX-512 one runs where the
+// processor has it), against the step-by-step computation. The blocks cover empty, single-sample,
+// odd and chunk-boundary lengths; the signal holds a silent stretch and a NaN.
 TEST(AnalogModels, FusedProcessingEqualsStepByStepBitForBit)
 {
-  for (int rate : {176400, 32000})
-    for (int model : {AnalogModels::kOpAmp, AnalogModels::kTransistor, AnalogModels::kTube, 7})
-      for (bool saturationOff : {false, true})
-        for (bool hissOn : {true, false})
-        {
-          AnalogModels fused;
-          fused.mModel = model;
-          fused.mSaturationOff = saturationOff;
-          fused.mHissOn = hissOn;
-          fused.mHissGain = 1e-3;
-          fused.mAge = 0.3;
-          fused.setSampleRate(rate);
-          AnalogModels stepwise = fused;
-
-          std::vector<double> a = testSignal(4000, 1.2, 21), b = a;
-          int start = 0;
-          for (int n : {512, 0, 1, 700, 3, 512, 2272})
+  const int blocks[] = {512, 0, 1, 700, 3, 63, 65, 64, 129, 1, 1, 2000, 461};
+  std::vector<double> signal = testSignal(4000, 1.2, 21);
+  std::fill(signal.begin() + 1500, signal.begin() + 2300, 0.0);
+  signal[2700] = std::nan("");
+  for (bool baselineOnly : {false, true})
+    for (int rate : {176400, 32000})
+      for (int model : {AnalogModels::kOpAmp, AnalogModels::kTransistor, AnalogModels::kTube, 7})
+        for (bool saturationOff : {false, true})
+          for (bool hissOn : {true, false})
           {
-            // The input gain changes between blocks as the automatic gain would change it.
-            fused.mInputGain = stepwise.mInputGain = 0.5 + start / 1000.0;
-            fused.process(a.data() + start, n);
-            referenceProcess(stepwise, b.data() + start, n);
-            ASSERT_EQ(fused.mBlockPeak, stepwise.mBlockPeak) << "model " << model << " block at " << start;
-            start += n;
+            AnalogModels fused;
+            fused.mModel = model;
+            fused.mSaturationOff = saturationOff;
+            fused.mHissOn = hissOn;
+            fused.mHissGain = 1e-3;
+            fused.mAge = 0.3;
+            fused.mBaselineOnly = baselineOnly;
+            fused.setSampleRate(rate);
+            AnalogModels stepwise = fused;
+
+            std::vector<double> a = signal, b = a;
+            int start = 0;
+            for (int n : blocks)
+            {
+              // The input gain changes between blocks as the automatic gain would change it.
+              fused.mInputGain = stepwise.mInputGain = 0.5 + start / 1000.0;
+              fused.process(a.data() + start, n);
+              referenceProcess(stepwise, b.data() + start, n);
+              ASSERT_EQ(fused.mBlockPeak, stepwise.mBlockPeak) << "model " << model << " block at " << start;
+              start += n;
+            }
+            ASSERT_EQ(start, static_cast<int>(a.size()));
+            for (size_t i = 0; i < a.size(); ++i)
+              ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))
+                << "model " << model << ", saturation off " << saturationOff << ", hiss " << hissOn << ", rate "
+                << rate << ", baseline only " << baselineOnly << ", sample " << i << ": " << a[i] << " vs " << b[i];
           }
-          for (size_t i = 0; i < a.size(); ++i)
-            ASSERT_EQ(a[i], b[i]) << "model " << model << ", saturation off " << saturationOff << ", hiss "
-                                  << hissOn << ", rate " << rate << ", sample " << i;
-        }
 }
 
 TEST(AnalogModels, SaturationOnLimitsToOneAndOffStaysLinear)
