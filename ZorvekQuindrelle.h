@@ -111,7 +111,7 @@ private:
   /** Moves the other gain of the input/output pair to the negative of `fromIdx`. */
   void LinkGain(int fromIdx, int toIdx);
   void SetInputGain(double gainDb);
-  void DesignFilters(int paramIdx);
+  void DesignFilters(int paramIdx, double cutoffHz);
 
   std::unique_ptr<exchangeData> mExchange;
   int mChannels = 0;

@@ -87,7 +87,7 @@ void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
     }
     case kHiPassFreq:
     case kLowPassFreq:
-      DesignFilters(paramIdx);
+      DesignFilters(paramIdx, mCachedValues[static_cast<size_t>(paramIdx)].load());
       break;
     default:
       break;
@@ -113,10 +113,9 @@ void ZorvekQuindrelle::LinkGain(int fromIdx, int toIdx)
     SetInputGain(valueDb);
 }
 
-void ZorvekQuindrelle::DesignFilters(int paramIdx)
+void ZorvekQuindrelle::DesignFilters(int paramIdx, double cutoffHz)
 {
-  const double chainRate = static_cast<double>(mOversampleRatio * mSampleRate);
-  const double cutoff = mCachedValues[static_cast<size_t>(paramIdx)].load() / chainRate;
+  const double cutoff = cutoffHz / static_cast<double>(mOversampleRatio * mSampleRate);
   if (paramIdx == kHiPassFreq)
   {
     for (auto& filter : mHiPass)

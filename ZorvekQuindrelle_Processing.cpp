@@ -59,6 +59,10 @@ void ZorvekQuindrelle::OnReset()
     SetLatency(choice.latency);
     mOversampler->Reset(mBlockSize);
 
+    // A new chain rate keeps the filters' corners where the parameters put them.
+    DesignFilters(kHiPassFreq, GetParam(kHiPassFreq)->Value());
+    DesignFilters(kLowPassFreq, GetParam(kLowPassFreq)->Value());
+
     for (int c = 0; c < kMaxChannels; ++c)
     {
       mChannelModels[static_cast<size_t>(c)].setSampleRate(mOversampleRatio * mSampleRate);

@@ -275,6 +275,12 @@ TEST(Parameters, FiltersAreDesignedForTheOversampledRate)
   EXPECT_NEAR(gainDb(probe.HiPass(0), 80.), -3.0103, 0.01);
   EXPECT_NEAR(gainDb(probe.LowPass(1), 15000.), -3.0103, 0.01);
   EXPECT_NEAR(gainDb(probe.HiPass(1), 2000.), 0., 0.01);
+
+  // A new host rate keeps the corners without a new announcement.
+  plug.HostSetStreamFormat(96000., 512, 2, 2);
+  const double newChainRate = 2. * 96000.; // measured below at the old rate, so the corner moves by the ratio
+  EXPECT_NEAR(gainDb(probe.HiPass(0), 80. * chainRate / newChainRate), -3.0103, 0.01);
+  EXPECT_NEAR(gainDb(probe.LowPass(0), 15000. * chainRate / newChainRate), -3.0103, 0.01);
 }
 
 TEST(Processing, MicModeCancelsAroundALinearChain)
