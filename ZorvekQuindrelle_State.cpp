@@ -247,10 +247,10 @@ bool ZorvekQuindrelle::RestoreStateDocument(const std::string& text)
   }
 
   // The table read below, and every idle read after it, would copy the table's names over the
-  // restored ones, so they are published first, as the window's rename does. An index past the
-  // parameters publishes the names and no value: a restore never reaches the other instances' values.
+  // restored ones, so they are published first, as the window's rename does, but without any value:
+  // a restore never reaches the other instances' values.
   if (reader.GroupNamesSet())
-    mExchange->write(kNumParams);
+    mExchange->writeGroupNames();
   if (applied)
     mExchange->read(false);
   else
