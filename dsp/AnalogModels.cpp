@@ -177,20 +177,41 @@ ZQ_INLINE inline void runPipeline(int count, const Pass& pass, const Recursion& 
   const int chunks = (count + Chunk - 1) / Chunk;
   const int fullChunks = count / Chunk;
   const auto length = [&](int c) noexcept ZQ_INLINE { return c >= 0 && c < chunks ? std::min(Chunk, count - c * Chunk) : 0; };
+  // Stages Lo .. Hi of iteration t, each on a whole chunk.
+  const auto wholeChunks = [&]<int Lo, int Hi>(int t) noexcept ZQ_INLINE {
+    for (int i = 0; i < Chunk; ++i)
+      [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
+        (recursion(std::integral_constant<int, Lo + S>{}, t - (Lo + S) + 1, i), ...);
+      }(std::make_integer_sequence<int, Hi - Lo + 1>{});
+  };
   for (int t = 0; t < chunks + Stages; ++t)
   {
     [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
       ((length(t - S) > 0 ? pass(std::integral_constant<int, S>{}, t - S, length(t - S)) : void()), ...);
     }(std::make_integer_sequence<int, Stages + 1>{});
 
-    if (t >= Stages - 1 && t < fullChunks) // every stage on a whole chunk
+    // The stages with a chunk in this iteration: all of them once the pipeline is full, the
+    // first ones while it fills, the last ones while it drains.
+    const int first = std::max(1, t - chunks + 2);
+    const int last = std::min(Stages, t + 1);
+    const bool whole = t - first + 1 < fullChunks; // the newest chunk in the iteration is whole
+    if (whole && first == 1 && last == Stages)
     {
-      for (int i = 0; i < Chunk; ++i)
-        [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
-          (recursion(std::integral_constant<int, S + 1>{}, t - S, i), ...);
-        }(std::make_integer_sequence<int, Stages>{});
+      wholeChunks.template operator()<1, Stages>(t);
     }
-    else // filling or draining the pipeline, or the last chunk is short
+    else if (whole && first == 1)
+    {
+      [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
+        ((last == S + 1 ? wholeChunks.template operator()<1, S + 1>(t) : void()), ...);
+      }(std::make_integer_sequence<int, Stages - 1>{});
+    }
+    else if (whole && last == Stages)
+    {
+      [&]<int... S>(std::integer_sequence<int, S...>) noexcept ZQ_INLINE {
+        ((first == S + 2 ? wholeChunks.template operator()<S + 2, Stages>(t) : void()), ...);
+      }(std::make_integer_sequence<int, Stages - 1>{});
+    }
+    else // the short last chunk, or a block shorter than the pipeline
     {
       int n[Stages];
       int longest = 0;
