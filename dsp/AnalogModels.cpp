@@ -121,14 +121,16 @@ void AnalogModels::process(double* samples, int count) noexcept
 
 namespace
 {
+#if ZQ_WIDE_COPY
+// Read once when the program loads, so the audio thread never runs a first-call guard.
+const bool kHasWideRegisters = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+#else
+constexpr bool kHasWideRegisters = false;
+#endif
+
 bool hasWideRegisters() noexcept
 {
-#if ZQ_WIDE_COPY
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
-#else
-  return false;
-#endif
+  return kHasWideRegisters;
 }
 } // namespace
 

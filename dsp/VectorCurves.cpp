@@ -172,13 +172,18 @@ __attribute__((target("avx2"))) void tubeLookupAvx2(double* s, int count, double
 
 } // namespace
 
+namespace
+{
+// Read once when the program loads, so the audio thread never runs a first-call guard.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+} // namespace
+
 namespace VectorCurves
 {
 
 bool available() noexcept
 {
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  return hasAvx2;
+  return kHasAvx2;
 }
 
 void opAmp(double* samples, int count, double inputGain, const double* hiss, double& peak) noexcept
