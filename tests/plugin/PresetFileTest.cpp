@@ -34,25 +34,9 @@ void SetBE32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
     bytes[offset + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-class PresetFileTest : public ::testing::Test
+class PresetFileTest : public FileTestFixture
 {
 protected:
-  void SetUp() override
-  {
-    mDir = fs::temp_directory_path() / ("zq_preset_test_" + std::to_string(::getpid()));
-    fs::create_directories(mDir);
-    mPlug = MakeInstance();
-    ResetSharingLists(mPlug->GetExchange());
-  }
-
-  void TearDown() override
-  {
-    ResetSharingLists(mPlug->GetExchange());
-    fs::remove_all(mDir);
-  }
-
-  std::string PathOf(const char* name) const { return (mDir / name).string(); }
-
   /** A state whose normalized values are exact in a float. */
   void SetKnownState(ZorvekQuindrelle& plug)
   {
@@ -60,9 +44,6 @@ protected:
     for (int i = 0; i < kNumParams; ++i)
       plug.GetParam(i)->Set(values[i]);
   }
-
-  fs::path mDir;
-  std::unique_ptr<ZorvekQuindrelle> mPlug;
 };
 
 } // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <string>
@@ -11,37 +8,17 @@
 #include "host/StateFiles.h"
 
 using namespace state_test;
-namespace fs = std::filesystem;
 
 namespace
 {
 
-class StateFilesTest : public ::testing::Test
+class StateFilesTest : public FileTestFixture
 {
 protected:
-  void SetUp() override
-  {
-    mDir = fs::temp_directory_path() / ("zq_statefiles_test_" + std::to_string(::getpid()));
-    fs::create_directories(mDir);
-    mPlug = MakeInstance();
-    ResetSharingLists(mPlug->GetExchange());
-  }
-
-  void TearDown() override
-  {
-    ResetSharingLists(mPlug->GetExchange());
-    fs::remove_all(mDir);
-  }
-
-  std::string PathOf(const char* name) const { return (mDir / name).string(); }
-
   void WriteText(const std::string& path, const std::string& text)
   {
     std::ofstream(path, std::ios::binary) << text;
   }
-
-  fs::path mDir;
-  std::unique_ptr<ZorvekQuindrelle> mPlug;
 };
 
 } // namespace

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "ZorvekQuindrelle.h"
@@ -48,6 +52,30 @@ inline void ResetSharingLists(exchangeData& exchange)
   for (const int p : kDefaultGlobalSharedParams)
     exchange.enableParam(p, true);
 }
+
+/** A fresh instance and a temporary folder for the files a test writes. */
+class FileTestFixture : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mDir = std::filesystem::temp_directory_path() / ("zq_file_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(mDir);
+    mPlug = MakeInstance();
+    ResetSharingLists(mPlug->GetExchange());
+  }
+
+  void TearDown() override
+  {
+    ResetSharingLists(mPlug->GetExchange());
+    std::filesystem::remove_all(mDir);
+  }
+
+  std::string PathOf(const char* name) const { return (mDir / name).string(); }
+
+  std::filesystem::path mDir;
+  std::unique_ptr<ZorvekQuindrelle> mPlug;
+};
 
 inline iplug::IByteChunk ChunkOf(const std::string& text)
 {
