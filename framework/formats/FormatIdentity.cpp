@@ -1,30 +1,9 @@
 #include "formats/FormatIdentity.h"
 
-#include <algorithm>
-
 #include "iplug/IPlugProcessor.h"
 
 namespace iplug
 {
-
-namespace
-{
-
-std::string VersionString(int version)
-{
-  return std::to_string((version >> 16) & 0xFFFF) + "." + std::to_string((version >> 8) & 0xFF) + "." +
-         std::to_string(version & 0xFF);
-}
-
-int MaxChannels(const Config& config, bool inputs)
-{
-  int maxChans = 0;
-  for (const IOConfig& io : IPlugProcessor::ParseChannelIOStr(config.channelIOStr))
-    maxChans = std::max(maxChans, inputs ? io.nIn : io.nOut);
-  return maxChans;
-}
-
-} // namespace
 
 AUIdentity MakeAUIdentity(const Config& config, const BundleNames& names)
 {
@@ -64,14 +43,12 @@ VST2Identity MakeVST2Identity(const Config& config)
 {
   VST2Identity id;
   id.uniqueID = config.uniqueID;
-  const int major = (config.vendorVersion >> 16) & 0xFFFF;
-  const int minor = (config.vendorVersion >> 8) & 0xFF;
-  const int patch = config.vendorVersion & 0xFF;
-  id.version = major * 10000 + minor * 100 + patch;
+  id.version = DecimalVersion(config.vendorVersion);
   id.numPrograms = config.nPresets;
   id.numParams = config.nParams;
-  id.numInputs = MaxChannels(config, true);
-  id.numOutputs = MaxChannels(config, false);
+  const std::vector<IOConfig> ios = IPlugProcessor::ParseChannelIOStr(config.channelIOStr);
+  id.numInputs = IPlugProcessor::MaxNChannels(ios, ERoute::kInput);
+  id.numOutputs = IPlugProcessor::MaxNChannels(ios, ERoute::kOutput);
   id.flags = kVST2FlagCanMono | kVST2FlagCanReplacing | kVST2FlagCanDoubleReplacing;
   if (config.plugHasUI)
     id.flags |= kVST2FlagHasEditor;

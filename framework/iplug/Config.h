@@ -48,6 +48,19 @@ constexpr int MakeFourCC(const char* code)
          (static_cast<unsigned char>(code[2]) << 8) | static_cast<unsigned char>(code[3]);
 }
 
+/** A vendor version 0xMMMMmmpp as major * 10000 + minor * 100 + patch. */
+constexpr int DecimalVersion(int version)
+{
+  return ((version >> 16) & 0xFFFF) * 10000 + ((version >> 8) & 0xFF) * 100 + (version & 0xFF);
+}
+
+/** A vendor version 0xMMMMmmpp as "major.minor.patch". */
+inline std::string VersionString(int version)
+{
+  return std::to_string((version >> 16) & 0xFFFF) + "." + std::to_string((version >> 8) & 0xFF) + "." +
+         std::to_string(version & 0xFF);
+}
+
 inline std::string FourCCToString(int code)
 {
   std::string text(4, ' ');

@@ -29,10 +29,10 @@ int IPlugProcessor::NChannelsConnected(ERoute direction) const
   return direction == ERoute::kInput ? mInputsConnected : mOutputsConnected;
 }
 
-int IPlugProcessor::MaxNChannels(ERoute direction) const
+int IPlugProcessor::MaxNChannels(const std::vector<IOConfig>& configs, ERoute direction)
 {
   int maxChans = 0;
-  for (const IOConfig& io : mIOConfigs)
+  for (const IOConfig& io : configs)
     maxChans = std::max(maxChans, direction == ERoute::kInput ? io.nIn : io.nOut);
   return maxChans;
 }

@@ -33,7 +33,9 @@ public:
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   int NChannelsConnected(ERoute direction) const;
-  int MaxNChannels(ERoute direction) const;
+  int MaxNChannels(ERoute direction) const { return MaxNChannels(mIOConfigs, direction); }
+  /** The most channels any of the configurations has in that direction. */
+  static int MaxNChannels(const std::vector<IOConfig>& configs, ERoute direction);
   const std::vector<IOConfig>& GetIOConfigs() const { return mIOConfigs; }
 
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }

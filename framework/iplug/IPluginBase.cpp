@@ -36,18 +36,12 @@ IPluginBase::IPluginBase(const Config& config)
 
 int IPluginBase::GetPluginVersion(bool decimal) const
 {
-  if (!decimal)
-    return mVersion;
-  const int major = (mVersion >> 16) & 0xFFFF;
-  const int minor = (mVersion >> 8) & 0xFF;
-  const int patch = mVersion & 0xFF;
-  return major * 10000 + minor * 100 + patch;
+  return decimal ? DecimalVersion(mVersion) : mVersion;
 }
 
 std::string IPluginBase::GetPluginVersionStr() const
 {
-  return std::to_string((mVersion >> 16) & 0xFFFF) + "." + std::to_string((mVersion >> 8) & 0xFF) + "." +
-         std::to_string(mVersion & 0xFF);
+  return VersionString(mVersion);
 }
 
 bool IPluginBase::SerializeParams(IByteChunk& chunk) const
