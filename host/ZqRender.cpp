@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
@@ -82,7 +83,20 @@ Options ParseOptions(int argc, const char* const* argv, std::string& error)
       }
       return std::string(argv[++i]);
     };
-    if (arg == "--param")
+    // Options that take a file path.
+    const std::pair<const char*, std::string Options::*> pathOptions[] = {
+      {"--state", &Options::statePath},           {"--preset", &Options::presetPath},
+      {"--save-state", &Options::saveStatePath},  {"--save-preset", &Options::savePresetPath},
+      {"--snapshot", &Options::snapshotPath},
+    };
+    const auto pathOption = std::find_if(std::begin(pathOptions), std::end(pathOptions),
+                                         [&arg](const auto& option) { return arg == option.first; });
+    if (pathOption != std::end(pathOptions))
+    {
+      if (const auto v = value(pathOption->first))
+        options.*(pathOption->second) = *v;
+    }
+    else if (arg == "--param")
     {
       if (const auto v = value("--param"))
         options.params.push_back(*v);
@@ -99,31 +113,6 @@ Options ParseOptions(int argc, const char* const* argv, std::string& error)
         else
           options.blockSize = static_cast<int>(n);
       }
-    }
-    else if (arg == "--state")
-    {
-      if (const auto v = value("--state"))
-        options.statePath = *v;
-    }
-    else if (arg == "--preset")
-    {
-      if (const auto v = value("--preset"))
-        options.presetPath = *v;
-    }
-    else if (arg == "--save-state")
-    {
-      if (const auto v = value("--save-state"))
-        options.saveStatePath = *v;
-    }
-    else if (arg == "--save-preset")
-    {
-      if (const auto v = value("--save-preset"))
-        options.savePresetPath = *v;
-    }
-    else if (arg == "--snapshot")
-    {
-      if (const auto v = value("--snapshot"))
-        options.snapshotPath = *v;
     }
     else if (arg == "--scale")
     {
