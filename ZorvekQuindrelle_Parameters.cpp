@@ -58,7 +58,7 @@ void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
       {
         model.mAge = age;
         model.designAgeFilters();
-        model.mHeadroomGain = std::exp(kDbToLog * (model.mHeadroomDb + (-0.5 * age) * model.mHeadroomDb));
+        model.updateHeadroomGain();
       }
       break;
     }
@@ -81,7 +81,7 @@ void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
       for (AnalogModels& model : mChannelModels)
       {
         model.mHeadroomDb = headroomDb;
-        model.mHeadroomGain = std::exp(kDbToLog * (model.mHeadroomDb + (-0.5 * model.mAge) * model.mHeadroomDb));
+        model.updateHeadroomGain();
       }
       break;
     }

@@ -31,11 +31,6 @@ namespace
 {
 constexpr double kDbToGain = 0.1151292546497; // ln(10) / 20
 
-double headroomGain(double headroomDb, double age) noexcept
-{
-  return std::exp(kDbToGain * (headroomDb + (-0.5 * age) * headroomDb));
-}
-
 double transistorCurve(double x) noexcept
 {
   const double v = 0.5 * x + 0.5;
@@ -47,7 +42,12 @@ double transistorCurve(double x) noexcept
 AnalogModels::AnalogModels()
   : mTolerance((std::rand() % 20 - 9) / 100.0)
 {
-  mHeadroomGain = headroomGain(mHeadroomDb, mAge);
+  updateHeadroomGain();
+}
+
+void AnalogModels::updateHeadroomGain() noexcept
+{
+  mHeadroomGain = std::exp(kDbToGain * (mHeadroomDb + (-0.5 * mAge) * mHeadroomDb));
 }
 
 double AnalogModels::highPassCornerHz() const noexcept
@@ -73,7 +73,7 @@ void AnalogModels::setSampleRate(int rate) noexcept
   mTransformer.setSampleRate(rate);
   designAgeFilters();
   mTube.setup();
-  mHeadroomGain = headroomGain(mHeadroomDb, mAge);
+  updateHeadroomGain();
 }
 
 void AnalogModels::processTransistor(double* samples, int count) noexcept

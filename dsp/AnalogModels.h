@@ -24,6 +24,8 @@ public:
   // Designs mInHighPass, mOutHighPass and mOutLowPass for mTolerance, mAge and mSampleRate and
   // clears their histories (at every rate change and every change of mAge).
   void designAgeFilters() noexcept;
+  // mHeadroomGain from mHeadroomDb and mAge (at every rate change and every change of either).
+  void updateHeadroomGain() noexcept;
   double highPassCornerHz() const noexcept;
   double lowPassCornerHz() const noexcept;
 
