@@ -35,21 +35,17 @@ public:
   /** The host sets a parameter (automation). */
   void SetParameterValueFromHost(int paramIdx, double normalizedValue);
 
-  /** Counts host notifications so a host (or a test) can see what it was told. */
-  int GetNumHostParamNotifications() const { return mNumHostParamNotifications; }
-
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
 
 protected:
   /** Tells the host a parameter moved; formats override. */
-  virtual void InformHostOfParamChange(int /*paramIdx*/, double /*normalizedValue*/) { ++mNumHostParamNotifications; }
+  virtual void InformHostOfParamChange(int /*paramIdx*/, double /*normalizedValue*/) {}
 
 private:
   EHost mHost = EHost::kHostUninit;
   std::string mHostName;
   int mHostVersion = 0;
   std::string mTrackName;
-  int mNumHostParamNotifications = 0;
 };
 
 } // namespace iplug
