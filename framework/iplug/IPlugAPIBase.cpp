@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace iplug
 {
@@ -17,11 +18,9 @@ void IPlugAPIBase::OnTimer()
   OnIdle();
 }
 
-void IPlugAPIBase::SetHost(const char* name, int version)
+void IPlugAPIBase::SetHost(const char* name)
 {
-  mHostName = name;
-  mHostVersion = version;
-  std::string lower = mHostName;
+  std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   mHost = lower.find("logic") != std::string::npos ? EHost::kHostLogic : EHost::kHostUnknown;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "iplug/IPluginBase.h"
 
 namespace iplug
@@ -23,14 +21,8 @@ public:
   void OnTimer();
 
   /** Names the host; the framework recognises some hosts by name. */
-  void SetHost(const char* name, int version);
+  void SetHost(const char* name);
   EHost GetHost() const { return mHost; }
-  const char* GetHostName() const { return mHostName.c_str(); }
-  int GetHostVersion() const { return mHostVersion; }
-
-  /** The track name the host gave the instance, if any. */
-  const char* GetTrackName() const { return mTrackName.c_str(); }
-  void SetTrackName(const char* name) { mTrackName = name; }
 
   /** The host sets a parameter (automation). */
   void SetParameterValueFromHost(int paramIdx, double normalizedValue);
@@ -43,9 +35,6 @@ protected:
 
 private:
   EHost mHost = EHost::kHostUninit;
-  std::string mHostName;
-  int mHostVersion = 0;
-  std::string mTrackName;
 };
 
 } // namespace iplug

@@ -44,30 +44,6 @@ std::string IPluginBase::GetPluginVersionStr() const
   return VersionString(mVersion);
 }
 
-bool IPluginBase::SerializeParams(IByteChunk& chunk) const
-{
-  for (int i = 0; i < NParams(); ++i)
-  {
-    const double value = GetParam(i)->Value();
-    chunk.Put(&value);
-  }
-  return true;
-}
-
-int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
-{
-  int pos = startPos;
-  for (int i = 0; i < NParams() && pos >= 0; ++i)
-  {
-    double value = 0.;
-    pos = chunk.Get(&value, pos);
-    if (pos >= 0)
-      GetParam(i)->Set(value);
-  }
-  OnParamReset(EParamSource::kPresetRecall);
-  return pos;
-}
-
 const IPreset* IPluginBase::GetPreset(int idx) const
 {
   return idx >= 0 && idx < NPresets() ? &mPresets[static_cast<size_t>(idx)] : nullptr;

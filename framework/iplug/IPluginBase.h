@@ -24,13 +24,10 @@ class IPluginBase : public igraphics::IGEditorDelegate
 public:
   IPluginBase(const Config& config);
 
-  /** Appends the plug-in's state to the chunk. The default stores every parameter's value. */
-  virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
+  /** Appends the plug-in's state to the chunk. */
+  virtual bool SerializeState(IByteChunk& chunk) const = 0;
   /** Restores the state that starts at startPos; returns the position after it, or -1. */
-  virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
-
-  bool SerializeParams(IByteChunk& chunk) const;
-  int UnserializeParams(const IByteChunk& chunk, int startPos);
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos) = 0;
 
   const char* GetPluginName() const { return mPluginName.c_str(); }
   const char* GetProductName() const { return mProductName.c_str(); }

@@ -126,7 +126,7 @@ TEST(Reset, LogicGetsTheLongTail)
   TestHost host;
   host.Prepare(48000., 512, 2);
   EXPECT_EQ(host.Plug().GetTailSize(), 0);
-  host.Plug().SetHost("Logic Pro X", 0);
+  host.Plug().SetHost("Logic Pro X");
   host.Plug().HostSetStreamFormat(48000., 512, 2, 2); // an early-out reset still sets the tail
   EXPECT_EQ(host.Plug().GetTailSize(), 16777215);
 }
