@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
-#include "host/TestHost.h"
+#include "host/PluginHost.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ void ProcessBlock(benchmark::State& state)
 {
   const int model = static_cast<int>(state.range(0));
   const double rate = static_cast<double>(state.range(1));
-  TestHost host;
+  PluginHost host;
   host.Prepare(rate, kBlock, 2);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));

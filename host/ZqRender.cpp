@@ -19,7 +19,7 @@
 #include "host/PluginInfo.h"
 #include "host/Snapshot.h"
 #include "host/StateFiles.h"
-#include "host/TestHost.h"
+#include "host/PluginHost.h"
 
 namespace
 {
@@ -268,7 +268,7 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 0;
   }
 
-  TestHost host;
+  PluginHost host;
   ZorvekQuindrelle& plug = host.Plug();
   if (options.info)
     PrintInfo(plug, out);

@@ -1,8 +1,8 @@
 #include "SineGain.h"
 
-#include "dsp/BiquadLs.h"
-#include "dsp/ButterHighPass.h"
-#include "dsp/ButterLowPass.h"
+#include "dspfilters/BiquadLs.h"
+#include "dspfilters/ButterHighPass.h"
+#include "dspfilters/ButterLowPass.h"
 
 #include <gtest/gtest.h>
 

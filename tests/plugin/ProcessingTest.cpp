@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
-#include "host/TestHost.h"
+#include "host/PluginHost.h"
 #include "tests/plugin/AllocationCounter.h"
 #include "tests/plugin/ZorvekQuindrelleProbe.h"
 
@@ -42,7 +42,7 @@ AudioBuffer Silence(int sampleRate, int nChannels, int nFrames)
 }
 
 /** A host with a linear chain: OpAmp, saturation and hiss off. */
-void MakeLinear(TestHost& host)
+void MakeLinear(PluginHost& host)
 {
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kSaturation, 0.);
@@ -70,7 +70,7 @@ TEST(Reset, RateTable)
   };
   for (const Row& row : rows)
   {
-    TestHost host;
+    PluginHost host;
     host.Prepare(row.rate, 512, 2);
     const ZorvekQuindrelleProbe probe{host.Plug()};
     SCOPED_TRACE(row.rate);
@@ -87,7 +87,7 @@ TEST(Reset, RateTable)
 
 TEST(Reset, NothingRunsBeforeTheFirstReset)
 {
-  TestHost host;
+  PluginHost host;
   ZorvekQuindrelle& plug = host.Plug();
   const ZorvekQuindrelleProbe probe{plug};
   EXPECT_FALSE(probe.HasOversampler());
@@ -100,7 +100,7 @@ TEST(Reset, NothingRunsBeforeTheFirstReset)
 
 TEST(Reset, SameFormatKeepsEveryState)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(48000., 256, 2);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kAutoGain, 1.);
@@ -123,7 +123,7 @@ TEST(Reset, SameFormatKeepsEveryState)
 
 TEST(Reset, LogicGetsTheLongTail)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(48000., 512, 2);
   EXPECT_EQ(host.Plug().GetTailSize(), 0);
   host.Plug().SetHost("Logic Pro X");
@@ -133,7 +133,7 @@ TEST(Reset, LogicGetsTheLongTail)
 
 TEST(AutoGain, MonoNeverRaisesInputGain)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(44100., 512, 1);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kAutoGain, 1.);
@@ -152,7 +152,7 @@ TEST(AutoGain, SmootherRisesInTenSecondsAndFallsInTenMilliseconds)
 {
   constexpr int kRate = 48000;
   constexpr int kBlock = kRate / 100; // 10 ms
-  TestHost host;
+  PluginHost host;
   host.Prepare(kRate, kBlock, 2);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kAutoGain, 1.);
@@ -185,7 +185,7 @@ TEST(AutoGain, SmootherRisesInTenSecondsAndFallsInTenMilliseconds)
 
 TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(48000., 512, 2);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kAutoGain, 1.);
@@ -202,7 +202,7 @@ TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
 
 TEST(Parameters, LinkedGains)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(48000., 512, 2);
   ZorvekQuindrelle& plug = host.Plug();
   const ZorvekQuindrelleProbe probe{plug};
@@ -230,7 +230,7 @@ TEST(Parameters, LinkedGains)
 
 TEST(Parameters, AgeAndHeadroom)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(44100., 512, 2);
   ZorvekQuindrelle& plug = host.Plug();
   const ZorvekQuindrelleProbe probe{plug};
@@ -254,7 +254,7 @@ TEST(Parameters, AgeAndHeadroom)
 
 TEST(Parameters, FiltersAreDesignedForTheOversampledRate)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(44100., 512, 2);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostInitialize(); // the host announces every parameter again after the reset
@@ -291,7 +291,7 @@ TEST(Processing, MicModeCancelsAroundALinearChain)
   for (int mic = 0; mic < 2; ++mic)
   {
     std::srand(7); // same tolerances for both runs
-    TestHost host;
+    PluginHost host;
     host.Prepare(48000., 512, 2);
     MakeLinear(host);
     host.Plug().HostSetParameter(kMicMode, mic);
@@ -312,7 +312,7 @@ TEST(Processing, PhaseInvertNegatesEverySample)
   for (int phase = 0; phase < 2; ++phase)
   {
     std::srand(3);
-    TestHost host;
+    PluginHost host;
     host.Prepare(44100., 512, 2);
     host.Plug().HostSetParameter(kHiss, 0.);
     host.Plug().HostSetParameter(kPhaseInvert, phase);
@@ -331,7 +331,7 @@ TEST(Processing, OutputLinesUpWithInputAtTheReportedLatency)
   constexpr double kHz = 1000.;
   for (const int rate : {22050, 24000, 44100, 48000, 88200, 96000})
   {
-    TestHost host;
+    PluginHost host;
     host.Prepare(rate, 512, 1);
     MakeLinear(host);
     AudioBuffer input;
@@ -363,7 +363,7 @@ TEST(Processing, RecoversFromNonFiniteInputWithinOneBlock)
 {
   for (const int model : {kModelOpAmp, kModelTransistor, kModelTube})
   {
-    TestHost host;
+    PluginHost host;
     host.Prepare(48000., 256, 2);
     ZorvekQuindrelle& plug = host.Plug();
     plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));
@@ -386,13 +386,13 @@ TEST(Processing, LongerBlocksThanPreparedAreServedInPieces)
   AudioBuffer expected;
   {
     std::srand(11);
-    TestHost host;
+    PluginHost host;
     host.Prepare(44100., 64, 2);
     host.Plug().HostSetParameter(kHiss, 0.);
     expected = host.Render(input, 0);
   }
   std::srand(11);
-  TestHost host;
+  PluginHost host;
   host.Prepare(44100., 64, 2);
   host.Plug().HostSetParameter(kHiss, 0.);
   AudioBuffer whole = input;
@@ -407,7 +407,7 @@ TEST(Processing, SilenceLeavesNoSubnormals)
 {
   for (const int model : {kModelOpAmp, kModelTransistor, kModelTube})
   {
-    TestHost host;
+    PluginHost host;
     host.Prepare(44100., 512, 2);
     ZorvekQuindrelle& plug = host.Plug();
     plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));
@@ -428,7 +428,7 @@ TEST(Processing, SilenceLeavesNoSubnormals)
 
 TEST(Processing, BlockProcessingAllocatesNothing)
 {
-  TestHost host;
+  PluginHost host;
   host.Prepare(48000., 512, 2);
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kAutoGain, 1.);
@@ -456,8 +456,8 @@ TEST(PluginObject, TolerancesAreFourConsecutiveDraws)
     expected.push_back((std::rand() % 20 - 9) / 100.0);
 
   std::srand(1234);
-  TestHost first;
-  TestHost second;
+  PluginHost first;
+  PluginHost second;
   EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(0).mTolerance, expected[0]);
   EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(1).mTolerance, expected[1]);
   EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(0).mTolerance, expected[2]);
@@ -469,7 +469,7 @@ TEST(PluginObject, TolerancesTakeTwentyValues)
   std::set<long> seen;
   for (int i = 0; i < 200; ++i)
   {
-    TestHost host;
+    PluginHost host;
     for (int c = 0; c < 2; ++c)
     {
       const double t = ZorvekQuindrelleProbe{host.Plug()}.Model(c).mTolerance;

@@ -1,13 +1,13 @@
-#include "host/TestHost.h"
+#include "host/PluginHost.h"
 
 #include <algorithm>
 
-TestHost::TestHost()
+PluginHost::PluginHost()
 : mPlug(MakePlug(nullptr))
 {
 }
 
-void TestHost::Prepare(double sampleRate, int blockSize, int nChannels)
+void PluginHost::Prepare(double sampleRate, int blockSize, int nChannels)
 {
   if (!mInitialized)
   {
@@ -22,12 +22,12 @@ void TestHost::Prepare(double sampleRate, int blockSize, int nChannels)
   mPlug->HostSetStreamFormat(sampleRate, blockSize, nChannels, nChannels);
 }
 
-void TestHost::ProcessBlock(std::vector<double*>& channels, int nFrames)
+void PluginHost::ProcessBlock(std::vector<double*>& channels, int nFrames)
 {
   mPlug->HostProcess(channels.data(), channels.data(), nFrames, mTransportRunning);
 }
 
-AudioBuffer TestHost::Render(const AudioBuffer& input, int extraFrames, const std::function<void(double)>& progress)
+AudioBuffer PluginHost::Render(const AudioBuffer& input, int extraFrames, const std::function<void(double)>& progress)
 {
   const int nFrames = input.NumFrames() + std::max(extraFrames, 0);
   AudioBuffer output;

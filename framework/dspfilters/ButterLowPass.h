@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Butterworth.h"
-#include "CascadeFilter.h"
+#include "dspfilters/Butterworth.h"
+#include "dspfilters/CascadeFilter.h"
 
 #include <cassert>
 

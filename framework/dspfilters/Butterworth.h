@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BiquadStage.h"
+#include "dspfilters/BiquadStage.h"
 
 namespace Dsp
 {

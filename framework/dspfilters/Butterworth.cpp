@@ -1,4 +1,4 @@
-#include "Butterworth.h"
+#include "dspfilters/Butterworth.h"
 
 #include <cmath>
 #include <numbers>

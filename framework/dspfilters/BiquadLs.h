@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CascadeFilter.h"
+#include "dspfilters/CascadeFilter.h"
 
 namespace Dsp
 {

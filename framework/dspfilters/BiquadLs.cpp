@@ -1,4 +1,4 @@
-#include "BiquadLs.h"
+#include "dspfilters/BiquadLs.h"
 
 #include <cmath>
 #include <numbers>

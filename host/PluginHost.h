@@ -8,12 +8,12 @@
 #include "host/AudioFile.h"
 
 /** Drives one plug-in instance the way a DAW does: initialise, prepare, process in blocks, idle. */
-class TestHost
+class PluginHost
 {
 public:
   static constexpr int kIdleTickMs = iplug::IPlugAPIBase::kIdleTimerMs;
 
-  TestHost();
+  PluginHost();
 
   ZorvekQuindrelle& Plug() { return *mPlug; }
 
