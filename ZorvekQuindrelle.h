@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "dsp/AnalogModels.h"
@@ -73,9 +74,15 @@ public:
   explicit ZorvekQuindrelle(const iplug::InstanceInfo& info);
   ~ZorvekQuindrelle() override;
 
+  /** Reset thread (the host's, while no block runs): rate, block size, channels, oversampling. */
   void OnReset() override;
-  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  /** Audio thread. Applies the changes the handlers flagged, then runs the chain. */
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept override;
+  /** Any thread (host, main, audio). Stores the value and flags what depends on it; the audio thread
+      applies it at the start of its next block. Never waits, never allocates. */
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
+  /** Main thread, every 20 ms: joins a group chosen on the audio thread and reads the group table. */
+  void OnIdle() override;
   void OnUIClose() override;
 
   bool SerializeState(iplug::IByteChunk& chunk) const override;
@@ -102,35 +109,42 @@ private:
   friend struct ZorvekQuindrelleProbe; // tests read the chain's state through it
 
   static constexpr int kMaxChannels = 2;
+  static constexpr int kNoGroupRequest = -1;
 
   void DeclareParams();
   /** Hands the framework the functions that make the window's drawing context and its layout. */
   void InitEditor();
+  /** Audio thread: brings the chain into line with the values whose handlers ran since the last call. */
+  void ApplyParamChanges() noexcept;
   /** The oversampled chain of every channel: filters, mic boost, channel model, level, gain, phase. */
   void ProcessChannels(double** inputs, double** outputs, int nFrames) noexcept;
   /** Moves the other gain of the input/output pair to the negative of `fromIdx`. */
   void LinkGain(int fromIdx, int toIdx);
-  void SetInputGain(double gainDb);
-  void DesignFilters(int paramIdx, double cutoffHz);
+  /** Joins the group (1..8) or leaves any (0); takes the group table's lock. */
+  void JoinGroup(int group);
+  void SetInputGain(double gainDb) noexcept;
+  void DesignFilters(int paramIdx, double cutoffHz) noexcept;
 
   std::unique_ptr<exchangeData> mExchange;
-  int mChannels = 0;
-  int mBlockSize = 0;
-  int mSampleRate = 44100;
-  int mOversampleRatio = 1;
-  std::atomic<bool> mGroupSelectionChanged{false}; // set on any thread, consumed by the idle tick
-  bool mTransportWasRunning = false;
-  std::array<std::atomic<double>, kNumParams> mCachedValues{}; // written by OnParamChange on any thread
-  std::atomic<double> mOutputGain{1.};                        // written by OnParamChange, read by the audio thread
-  std::array<AnalogModels, kMaxChannels> mChannelModels;
-  std::unique_ptr<iplug::OverSampler<double>> mOversampler;
-  std::array<Dsp::ButterHighPass<1, 1>, kMaxChannels> mHiPass;
-  std::array<Dsp::ButterLowPass<1, 1>, kMaxChannels> mLowPass;
-  std::array<AutoGainVU, kMaxChannels> mAutoGain;
-  std::unique_ptr<MainGUI> mMainGUI; // set only while the window is open
-  double mSmoothedAutoGain = 0.;
-  double mAutoGainRiseCoeff = 0.;
-  double mAutoGainFallCoeff = 0.;
+  int mChannels = 0;   // reset thread writes; audio thread writes it when the connection changes
+  int mBlockSize = 0;  // likewise
+  int mSampleRate = 44100;   // reset thread writes, audio thread reads
+  int mOversampleRatio = 1;  // reset thread writes, audio thread reads
+  std::atomic<bool> mGroupSelectionChanged{false}; // any thread sets, the idle tick clears
+  std::atomic<int> mRequestedGroup{kNoGroupRequest}; // the audio thread's handler sets, the idle tick takes
+  bool mTransportWasRunning = false; // main thread
+  std::array<std::atomic<double>, kNumParams> mCachedValues{}; // any thread's handler writes, the audio thread reads
+  std::atomic<uint32_t> mPendingChanges{0}; // one bit per parameter: handlers set, the audio thread takes
+  double mOutputGain = 1.; // audio thread (and the reset thread before any block)
+  std::array<AnalogModels, kMaxChannels> mChannelModels;       // audio thread; reset thread while no block runs
+  std::unique_ptr<iplug::OverSampler<double>> mOversampler;    // likewise
+  std::array<Dsp::ButterHighPass<1, 1>, kMaxChannels> mHiPass; // likewise
+  std::array<Dsp::ButterLowPass<1, 1>, kMaxChannels> mLowPass; // likewise
+  std::array<AutoGainVU, kMaxChannels> mAutoGain;              // likewise; any thread requests a reset
+  std::unique_ptr<MainGUI> mMainGUI; // main thread; set only while the window is open
+  double mSmoothedAutoGain = 0.;  // audio thread; reset thread while no block runs
+  double mAutoGainRiseCoeff = 0.; // reset thread writes, audio thread reads
+  double mAutoGainFallCoeff = 0.; // likewise
 };
 
 /** Builds an instance in `memory`, or in new memory when it is null. */

@@ -9,96 +9,66 @@ namespace
 {
 
 constexpr double kDbToLog = 0.1151292546497; // ln(10) / 20: exp(kDbToLog * dB) is the linear gain
+// Keeps a first-order design's pole at least 0.06 inside the unit circle (tan(pi * 0.49) = 31.8):
+// a cutoff at or beyond the chain's Nyquist frequency has no bilinear design at all.
+constexpr double kMaxCutoffFraction = 0.49;
+
+constexpr uint32_t Bit(int paramIdx)
+{
+  return uint32_t{1} << paramIdx;
+}
+
+/** A stored value as an index 0..maxIndex; the values that reach it are finite, but a cast of
+    anything out of range would be undefined. */
+int ToIndex(double value, int maxIndex)
+{
+  return static_cast<int>(std::clamp(std::trunc(value), 0., static_cast<double>(maxIndex)));
+}
 
 } // namespace
 
 void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
 {
-  const IParam& param = *GetParam(paramIdx);
-  const double value = param.Value();
+  const double value = GetParam(paramIdx)->Value();
   mCachedValues[static_cast<size_t>(paramIdx)].exchange(value);
   const bool link = mCachedValues[kLinkIOGain].load() != 0. && source != EParamSource::kPresetRecall;
 
   switch (paramIdx)
   {
     case kInputGain:
-      SetInputGain(value);
       if (link)
         LinkGain(kInputGain, kOutputGain);
       break;
     case kOutputGain:
-      mOutputGain = std::exp(kDbToLog * value);
       if (link)
         LinkGain(kOutputGain, kInputGain);
       break;
-    case kConsoleType:
-      for (AnalogModels& model : mChannelModels)
-        model.mModel = static_cast<int>(value);
-      break;
     case kAutoGain:
       for (AutoGainVU& detector : mAutoGain)
-        detector.Reset();
-      break;
-    case kAutoGainTarget:
-      for (AutoGainVU& detector : mAutoGain)
-        detector.mTargetDb = value;
-      break;
-    case kHiss:
-      for (AnalogModels& model : mChannelModels)
-        model.mHissOn = mCachedValues[kHiss].load() != 0.; // a NaN counts as on
-      break;
-    case kHissLevel:
-      for (AnalogModels& model : mChannelModels)
-        model.mHissGain = std::exp(kDbToLog * mCachedValues[kHissLevel].load());
-      break;
-    case kAge:
-    {
-      const double age = std::clamp(param.GetNormalized(), 0., 1.);
-      for (AnalogModels& model : mChannelModels)
-      {
-        model.mAge = age;
-        model.designAgeFilters();
-        model.updateHeadroomGain();
-      }
-      break;
-    }
-    case kSaturation:
-      for (AnalogModels& model : mChannelModels)
-        model.mSaturationOff = !(value >= 0.5); // a NaN turns saturation off
-      break;
+        detector.requestReset();
+      return;
     case kGroup:
-      if (value == 0.)
-        mExchange->setNoGroup();
+    {
+      const int group = ToIndex(value, 8);
+      // The join takes the group table's lock, which the audio thread never waits for: there the
+      // idle tick joins instead, right before the read it forces anyway.
+      if (IsAudioThread())
+      {
+        mRequestedGroup = group;
+      }
       else
       {
-        mExchange->setCurrentGroup(static_cast<int>(value));
+        mRequestedGroup = kNoGroupRequest;
+        JoinGroup(group);
+      }
+      if (group != 0)
         mGroupSelectionChanged = true;
-      }
-      break;
-    case kHeadroom:
-    {
-      const double headroomDb = 18. * std::clamp(param.GetNormalized(), 0., 1.);
-      for (AnalogModels& model : mChannelModels)
-      {
-        model.mHeadroomDb = headroomDb;
-        model.updateHeadroomGain();
-      }
-      break;
+      return;
     }
-    case kHiPassFreq:
-    case kLowPassFreq:
-      DesignFilters(paramIdx, mCachedValues[static_cast<size_t>(paramIdx)].load());
-      break;
     default:
       break;
   }
-}
-
-void ZorvekQuindrelle::SetInputGain(double gainDb)
-{
-  const double gain = std::exp(kDbToLog * gainDb);
-  for (AnalogModels& model : mChannelModels)
-    model.mInputGain = gain;
+  mPendingChanges.fetch_or(Bit(paramIdx), std::memory_order_release);
 }
 
 void ZorvekQuindrelle::LinkGain(int fromIdx, int toIdx)
@@ -106,16 +76,71 @@ void ZorvekQuindrelle::LinkGain(int fromIdx, int toIdx)
   const double negated = -GetParam(fromIdx)->Value();
   GetParam(toIdx)->Set(negated);
   SendParameterValueFromDelegate(toIdx, negated, false);
-  const double valueDb = GetParam(toIdx)->Value();
-  if (toIdx == kOutputGain)
-    mOutputGain = std::exp(kDbToLog * valueDb);
-  else
-    SetInputGain(valueDb);
+  mPendingChanges.fetch_or(Bit(toIdx), std::memory_order_release);
 }
 
-void ZorvekQuindrelle::DesignFilters(int paramIdx, double cutoffHz)
+void ZorvekQuindrelle::JoinGroup(int group)
 {
-  const double cutoff = cutoffHz / static_cast<double>(mOversampleRatio * mSampleRate);
+  if (group == 0)
+    mExchange->setNoGroup();
+  else
+    mExchange->setCurrentGroup(group);
+}
+
+void ZorvekQuindrelle::ApplyParamChanges() noexcept
+{
+  const uint32_t pending = mPendingChanges.exchange(0, std::memory_order_acquire);
+  if (pending == 0)
+    return;
+  const auto changed = [pending](int paramIdx) { return (pending & Bit(paramIdx)) != 0; };
+  const auto cached = [this](int paramIdx) { return mCachedValues[static_cast<size_t>(paramIdx)].load(); };
+
+  // The gains follow the parameter values, which the input/output link moves without a handler.
+  if (changed(kInputGain))
+    SetInputGain(GetParam(kInputGain)->Value());
+  if (changed(kOutputGain))
+    mOutputGain = std::exp(kDbToLog * GetParam(kOutputGain)->Value());
+  if (changed(kAutoGainTarget))
+    for (AutoGainVU& detector : mAutoGain)
+      detector.mTargetDb = cached(kAutoGainTarget);
+  for (AnalogModels& model : mChannelModels)
+  {
+    if (changed(kConsoleType))
+      model.mModel = ToIndex(cached(kConsoleType), kModelTube);
+    if (changed(kHiss))
+      model.mHissOn = cached(kHiss) != 0.;
+    if (changed(kHissLevel))
+      model.mHissGain = std::exp(kDbToLog * cached(kHissLevel));
+    if (changed(kSaturation))
+      model.mSaturationOff = !(cached(kSaturation) >= 0.5);
+    if (changed(kAge))
+    {
+      model.mAge = std::clamp(GetParam(kAge)->ToNormalized(cached(kAge)), 0., 1.);
+      model.designAgeFilters();
+      model.updateHeadroomGain();
+    }
+    if (changed(kHeadroom))
+    {
+      model.mHeadroomDb = 18. * std::clamp(GetParam(kHeadroom)->ToNormalized(cached(kHeadroom)), 0., 1.);
+      model.updateHeadroomGain();
+    }
+  }
+  if (changed(kHiPassFreq))
+    DesignFilters(kHiPassFreq, cached(kHiPassFreq));
+  if (changed(kLowPassFreq))
+    DesignFilters(kLowPassFreq, cached(kLowPassFreq));
+}
+
+void ZorvekQuindrelle::SetInputGain(double gainDb) noexcept
+{
+  const double gain = std::exp(kDbToLog * gainDb);
+  for (AnalogModels& model : mChannelModels)
+    model.mInputGain = gain;
+}
+
+void ZorvekQuindrelle::DesignFilters(int paramIdx, double cutoffHz) noexcept
+{
+  const double cutoff = std::min(cutoffHz / static_cast<double>(mOversampleRatio * mSampleRate), kMaxCutoffFraction);
   if (paramIdx == kHiPassFreq)
   {
     for (auto& filter : mHiPass)

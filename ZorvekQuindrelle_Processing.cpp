@@ -78,7 +78,7 @@ void ZorvekQuindrelle::OnReset()
     SetTailSize(kLogicTailSamples);
 }
 
-void ZorvekQuindrelle::ProcessBlock(double** inputs, double** outputs, int nFrames)
+void ZorvekQuindrelle::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept
 {
   if (nFrames < 1 || mChannels == 0)
     return;
@@ -89,12 +89,14 @@ void ZorvekQuindrelle::ProcessBlock(double** inputs, double** outputs, int nFram
   if (mBlockSize != GetBlockSize())
     mBlockSize = GetBlockSize();
 
+  ApplyParamChanges();
+
   mAutoGain[0].Process(&inputs[0], nFrames);
   mAutoGain[1].Process(&inputs[1], nFrames);
 
   if (GetParam(kAutoGain)->Value() >= 0.5)
   {
-    const double target = std::fabs(std::min(mAutoGain[1].mTargetGain.load(), std::min(mAutoGain[0].mTargetGain.load(), 100.)));
+    const double target = std::fabs(std::min(mAutoGain[1].mTargetGain, std::min(mAutoGain[0].mTargetGain, 100.)));
     double smoothed = mSmoothedAutoGain;
     for (int i = 0; i < nFrames; ++i)
     {
@@ -106,6 +108,8 @@ void ZorvekQuindrelle::ProcessBlock(double** inputs, double** outputs, int nFram
     GetParam(kInputGain)->Set(std::clamp(gainDb, -20., 20.));
     OnParamChange(kInputGain, EParamSource::kUnknown, -1);
     SendParameterValueFromAPI(kInputGain, gainDb, false);
+    // This block already runs with the new gain (and the linked output gain).
+    ApplyParamChanges();
   }
 
   mOversampler->ProcessBlock(inputs, outputs, nFrames, mChannels, mChannels,
@@ -118,7 +122,11 @@ void ZorvekQuindrelle::ProcessChannels(double** inputs, double** outputs, int nF
   for (int i = 0; i < mChannels; ++i)
   {
     const size_t c = static_cast<size_t>(i);
-    double* x = inputs[i];
+    // The chain runs in the output buffer: without oversampling the inputs are the host's, and a
+    // host may read them again after the block.
+    double* x = outputs[i];
+    if (x != inputs[i])
+      std::copy_n(inputs[i], nFrames, x);
     if (GetParam(kHiPassOn)->Value() >= 0.5)
       mHiPass[c].ProcessI(nFrames, x, 0);
     if (GetParam(kLowPassOn)->Value() >= 0.5)
@@ -132,10 +140,9 @@ void ZorvekQuindrelle::ProcessChannels(double** inputs, double** outputs, int nF
     model.process(x, nFrames);
     mExchange->setInLevel(i, model.mBlockPeak * model.mHeadroomGain, -1);
 
-    const double gain = micMode ? mOutputGain.load() * 0.1 : mOutputGain.load();
+    const double gain = micMode ? mOutputGain * 0.1 : mOutputGain;
     const double a = phase ? -gain : gain;
-    double* y = outputs[i];
     for (int k = 0; k < nFrames; ++k)
-      y[k] = x[k] * a;
+      x[k] *= a;
   }
 }

@@ -246,14 +246,17 @@ bool ZorvekQuindrelle::RestoreStateDocument(const std::string& text)
     // Text the library cannot parse: nothing was applied.
   }
 
+  if (!applied)
+  {
+    // A refused document reaches no other instance, not even with the names it carried.
+    MakeDefaultPreset(nullptr, 1);
+    return false;
+  }
   // The table read below, and every idle read after it, would copy the table's names over the
   // restored ones, so they are published first, as the window's rename does, but without any value:
   // a restore never reaches the other instances' values.
   if (reader.GroupNamesSet())
     mExchange->writeGroupNames();
-  if (applied)
-    mExchange->read(false);
-  else
-    MakeDefaultPreset(nullptr, 1);
-  return applied;
+  mExchange->read(false);
+  return true;
 }

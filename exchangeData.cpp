@@ -1,6 +1,7 @@
 #include "exchangeData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using iplug::EParamSource;
@@ -230,7 +231,7 @@ void exchangeData::read(bool force)
       {
         const double value = pending[static_cast<size_t>(i)];
         iplug::IParam* param = mDelegate->GetParam(i);
-        if (value == kNoValue || value == param->GetNormalized())
+        if (value == kNoValue || !std::isfinite(value) || value == param->GetNormalized())
           continue;
         param->SetNormalized(value);
         mDelegate->SendParameterValueFromDelegate(i, value, true);

@@ -113,6 +113,8 @@ public:
   std::atomic<bool> mSharingChanged{false}; // any thread sets; the idle work reads and clears
 
 private:
+  friend struct ExchangeDataProbe; // tests reach the process-wide table through it
+
   using ParamList = std::vector<int32_t>;
 
   static ParamList makeList();

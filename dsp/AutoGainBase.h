@@ -2,34 +2,38 @@
 
 #include <atomic>
 #include <limits>
-#include <mutex>
 
 // Level bookkeeping of the automatic gain: the loudest level seen since the last reset sets the
 // linear gain that would bring it to the target. Subclasses supply the measurement.
 class AutoGainBase
 {
 public:
-  // Measures one block (audio thread). Holds mLock while it runs, so a reset from another thread
-  // lands between blocks, never inside one; a reset is a few stores, so the wait is short.
-  void Process(double** channels, int count);
-  void SetSampleRate(int rate);
-  // Target gain back to 1, held level to -100 dB, measurement history cleared. Any thread.
-  void Reset();
+  // Audio thread: measures one block, after carrying out a reset that another thread requested.
+  void Process(double** channels, int count) noexcept;
+  // Reset thread, while no block is measured.
+  void SetSampleRate(int rate) noexcept;
+  // Target gain back to 1, held level to -100 dB, measurement history cleared. Called by the thread
+  // that owns the detector: the audio thread, or the reset thread while no block runs.
+  void Reset() noexcept;
+  // Any thread: the next Process starts with a Reset. Never waits.
+  void requestReset() noexcept { mResetRequested.store(true, std::memory_order_release); }
 
-  std::atomic<double> mTargetDb{0.0};                  // written by the parameter handler, any thread
-  std::atomic<double> mLevelDb{-std::numeric_limits<double>::infinity()}; // read by the main thread
-  std::atomic<double> mTargetGain{1.0};                // read by the audio thread after Process
+  double mTargetDb = 0.0;    // audio thread writes, from the parameter handler's stored value
+  std::atomic<double> mLevelDb{-std::numeric_limits<double>::infinity()}; // audio thread writes, main thread reads
+  double mTargetGain = 1.0;  // audio thread writes and reads
   double mHeldLevelDb = -100.0;
   double mThresholdDb = -120.0;
   int mNumChannels = 0;
   int mSampleRate = 44100;
-  std::mutex mLock;
 
 protected:
   AutoGainBase() = default;
   ~AutoGainBase() = default; // never deleted through the base
 
-  virtual double ComputeInputLevel(double** channels, int count) = 0;
-  virtual void ImplSetSampleRate(int rate) = 0;
-  virtual void ImplReset() = 0;
+  virtual double ComputeInputLevel(double** channels, int count) noexcept = 0;
+  virtual void ImplSetSampleRate(int rate) noexcept = 0;
+  virtual void ImplReset() noexcept = 0;
+
+private:
+  std::atomic<bool> mResetRequested{false}; // any thread sets, the audio thread clears
 };

@@ -13,7 +13,7 @@ void follow(AutoGainVU::Ballistics& stage, double x) noexcept
 }
 } // namespace
 
-double AutoGainVU::ComputeInputLevel(double** channels, int count)
+double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
 {
   if (count <= 0)
     return -std::numeric_limits<double>::infinity(); // 20 log10(0) + 18
@@ -36,14 +36,14 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count)
   return std::log(std::abs(a)) * 8.685889638065037 + 18.0;
 }
 
-void AutoGainVU::ImplSetSampleRate(int rate)
+void AutoGainVU::ImplSetSampleRate(int rate) noexcept
 {
   const double coefficient = std::pow(0.01, 1.0 / (rate * 150 * 0.001));
   mStage1 = {0.0, coefficient, coefficient};
   mStage2 = {0.0, coefficient, coefficient};
 }
 
-void AutoGainVU::ImplReset()
+void AutoGainVU::ImplReset() noexcept
 {
   mStage1.state = 0.0;
   mStage2.state = 0.0;

@@ -18,7 +18,7 @@ public:
   Ballistics mStage2;
 
 protected:
-  double ComputeInputLevel(double** channels, int count) override;
-  void ImplSetSampleRate(int rate) override;
-  void ImplReset() override;
+  double ComputeInputLevel(double** channels, int count) noexcept override;
+  void ImplSetSampleRate(int rate) noexcept override;
+  void ImplReset() noexcept override;
 };

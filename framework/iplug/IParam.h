@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -69,7 +70,12 @@ public:
   double ToNormalized(double value) const;
   double FromNormalized(double normalizedValue) const;
 
-  void Set(double value) { mValue.store(Constrain(value), std::memory_order_relaxed); }
+  /** A value that is not finite is refused: the parameter keeps its value. */
+  void Set(double value)
+  {
+    if (std::isfinite(value))
+      mValue.store(Constrain(value), std::memory_order_relaxed);
+  }
   void SetNormalized(double normalizedValue) { Set(FromNormalized(normalizedValue)); }
   void SetToDefault() { Set(mDefault); }
 

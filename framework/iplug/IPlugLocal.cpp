@@ -29,6 +29,7 @@ void IPlugLocal::HostSetStreamFormat(double sampleRate, int blockSize, int nInpu
 
 void IPlugLocal::HostProcess(double** inputs, double** outputs, int nFrames, bool transportRunning)
 {
+  const AudioCallbackScope audioCallback;
   SetTransportIsRunning(transportRunning);
   const int nIn = NChannelsConnected(ERoute::kInput);
   const int nOut = NChannelsConnected(ERoute::kOutput);
@@ -44,7 +45,6 @@ void IPlugLocal::HostProcess(double** inputs, double** outputs, int nFrames, boo
       out[static_cast<size_t>(c)] = c < nOut ? outputs[c] + offset : mScratch.data();
     }
     ProcessBlock(in.data(), out.data(), n);
-    std::fill(mSilence.begin(), mSilence.begin() + n, 0.);
   }
 }
 

@@ -8,13 +8,15 @@
 namespace iplug
 {
 
+thread_local bool IPlugProcessor::sInAudioCallback = false;
+
 IPlugProcessor::IPlugProcessor(const Config& config)
 : mLatency(config.latency)
 , mIOConfigs(ParseChannelIOStr(config.channelIOStr))
 {
 }
 
-void IPlugProcessor::ProcessBlock(double** inputs, double** outputs, int nFrames)
+void IPlugProcessor::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept
 {
   const int nChans = std::min(mInputsConnected, mOutputsConnected);
   for (int c = 0; c < nChans; ++c)

@@ -26,7 +26,7 @@ public:
   IPlugProcessor& operator=(const IPlugProcessor&) = delete;
 
   /** Audio thread. The default passes the inputs through. */
-  virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  virtual void ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept;
   /** Called when the stream format changes or the host resets the plug-in. */
   virtual void OnReset() {}
 
@@ -50,7 +50,24 @@ public:
   /** Parses "1-1 2-2" into channel configurations. */
   static std::vector<IOConfig> ParseChannelIOStr(const char* channelIOStr);
 
+  /** True on the thread that runs a format's audio callback, for the span of that callback: work that
+      may wait (a lock another thread holds) is handed elsewhere there. */
+  static bool IsAudioThread() noexcept { return sInAudioCallback; }
+
 protected:
+  /** Formats hold one for the span of their audio callback, parameter changes included. */
+  class AudioCallbackScope
+  {
+  public:
+    AudioCallbackScope() noexcept : mOuter(sInAudioCallback) { sInAudioCallback = true; }
+    ~AudioCallbackScope() { sInAudioCallback = mOuter; }
+    AudioCallbackScope(const AudioCallbackScope&) = delete;
+    AudioCallbackScope& operator=(const AudioCallbackScope&) = delete;
+
+  private:
+    const bool mOuter;
+  };
+
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   void SetBlockSize(int blockSize) { mBlockSize = blockSize; }
   void SetChannelConnections(int nIn, int nOut);
@@ -65,6 +82,8 @@ private:
   int mTailSize = 0;
   std::atomic<bool> mTransportIsRunning{false}; // audio thread writes, main thread reads
   std::vector<IOConfig> mIOConfigs;
+
+  static thread_local bool sInAudioCallback;
 };
 
 } // namespace iplug

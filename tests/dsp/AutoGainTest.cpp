@@ -17,9 +17,9 @@ public:
   double mNextLevelDb = 0.0;
 
 protected:
-  double ComputeInputLevel(double**, int) override { return mNextLevelDb; }
-  void ImplSetSampleRate(int) override {}
-  void ImplReset() override {}
+  double ComputeInputLevel(double**, int) noexcept override { return mNextLevelDb; }
+  void ImplSetSampleRate(int) noexcept override {}
+  void ImplReset() noexcept override {}
 };
 
 double gainOfDb(double db)
@@ -139,4 +139,25 @@ TEST(AutoGainBase, TargetGainRules)
       EXPECT_NEAR(detector.mTargetGain, s.expectedGain, 1e-12 * s.expectedGain) << c.name << ", level " << s.levelDb;
     }
   }
+}
+
+TEST(AutoGainBase, RequestedResetLandsAtTheNextBlock)
+{
+  ScriptedLevel detector;
+  prepare(detector, 44100);
+  detector.mNextLevelDb = -4.0;
+  detector.Process(nullptr, 512);
+  detector.requestReset();
+  EXPECT_EQ(detector.mHeldLevelDb, -4.0) << "a request changes nothing before the next block";
+  EXPECT_NEAR(detector.mTargetGain, gainOfDb(4), 1e-12);
+
+  // The block after the request starts from a fresh hold, so a quieter level sets the gain again.
+  detector.mNextLevelDb = -10.0;
+  detector.Process(nullptr, 512);
+  EXPECT_EQ(detector.mHeldLevelDb, -10.0);
+  EXPECT_NEAR(detector.mTargetGain, gainOfDb(10), 1e-12);
+
+  detector.mNextLevelDb = -20.0;
+  detector.Process(nullptr, 512);
+  EXPECT_NEAR(detector.mTargetGain, gainOfDb(10), 1e-12) << "a request is carried out once";
 }

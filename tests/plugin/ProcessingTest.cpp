@@ -145,7 +145,7 @@ TEST(AutoGain, MonoNeverRaisesInputGain)
     highest = std::max(highest, plug.GetParam(kInputGain)->Value());
   }
   EXPECT_LE(highest, 0.);
-  EXPECT_EQ(ZorvekQuindrelleProbe{plug}.Detector(1).mTargetGain.load(), 1.);
+  EXPECT_EQ(ZorvekQuindrelleProbe{plug}.Detector(1).mTargetGain, 1.);
 }
 
 TEST(AutoGain, SmootherRisesInTenSecondsAndFallsInTenMilliseconds)
@@ -155,7 +155,10 @@ TEST(AutoGain, SmootherRisesInTenSecondsAndFallsInTenMilliseconds)
   PluginHost host;
   host.Prepare(kRate, kBlock, 2);
   ZorvekQuindrelle& plug = host.Plug();
-  plug.HostSetParameter(kAutoGain, 1.);
+  // The detectors carry out the reset the host's announcement asked for in the first block; then
+  // automatic gain goes on without the handler, whose reset would take back the gains set below.
+  host.Render(Silence(kRate, 2, kBlock), 0);
+  plug.GetParam(kAutoGain)->Set(1.);
   ZorvekQuindrelleProbe probe{plug};
   const auto setTargets = [&](double g0, double g1) {
     probe.Detector(0).mTargetGain = g0;
@@ -209,16 +212,19 @@ TEST(Parameters, LinkedGains)
 
   SetGain(plug, kInputGain, 6.);
   EXPECT_NEAR(plug.GetParam(kOutputGain)->Value(), -6., 1e-12);
+  probe.ApplyParamChanges();
   EXPECT_NEAR(probe.OutputGain(), DbToGain(-6.), 1e-12);
   EXPECT_NEAR(probe.Model(0).mInputGain, DbToGain(6.), 1e-12);
   SetGain(plug, kOutputGain, -3.);
   EXPECT_NEAR(plug.GetParam(kInputGain)->Value(), 3., 1e-12);
+  probe.ApplyParamChanges();
   EXPECT_NEAR(probe.Model(1).mInputGain, DbToGain(3.), 1e-12);
 
   // A restore keeps both stored values.
   plug.GetParam(kInputGain)->Set(6.);
   plug.GetParam(kOutputGain)->Set(-3.);
   plug.OnParamReset(EParamSource::kPresetRecall);
+  probe.ApplyParamChanges();
   EXPECT_EQ(plug.GetParam(kInputGain)->Value(), 6.);
   EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
   EXPECT_NEAR(probe.OutputGain(), DbToGain(-3.), 1e-12);
@@ -237,6 +243,7 @@ TEST(Parameters, AgeAndHeadroom)
   EXPECT_NEAR(probe.Model(0).mHeadroomGain, DbToGain(18.), 1e-9);
 
   plug.HostSetParameter(kAge, 0.5); // 15 years
+  probe.ApplyParamChanges();
   for (int c = 0; c < 2; ++c)
   {
     const AnalogModels& model = probe.Model(c);
@@ -246,9 +253,11 @@ TEST(Parameters, AgeAndHeadroom)
     EXPECT_NEAR(model.mHeadroomGain, DbToGain(0.75 * 18.), 1e-9);
   }
   plug.HostSetParameter(kHeadroom, 0.);
+  probe.ApplyParamChanges();
   EXPECT_EQ(probe.Model(0).mHeadroomGain, 1.);
   plug.HostSetParameter(kHeadroom, 1.);
   plug.HostSetParameter(kAge, 1.);
+  probe.ApplyParamChanges();
   EXPECT_NEAR(probe.Model(1).mHeadroomGain, DbToGain(9.), 1e-9);
 }
 

@@ -53,14 +53,11 @@ protected:
   {
     mSource = MakeInstance();
     mTarget = MakeInstance();
-    ResetSharingLists(mSource->GetExchange());
     mSource->GetParam(kInputGain)->Set(-4.5);
     mSource->GetParam(kConsoleType)->Set(kModelTube);
     mSource->GetParam(kHiPassFreq)->Set(123.);
     mSource->GetExchange().setInstanceName("Snare");
   }
-
-  void TearDown() override { ResetSharingLists(mSource->GetExchange()); }
 
   void ExpectSourceValuesIn(const ZorvekQuindrelle& plug)
   {

@@ -19,29 +19,14 @@ namespace state_test
 
 using json = nlohmann::json;
 
-/** A new instance that starts like the first of a process. The group table outlives every test, so
-    the instance first takes in whatever earlier tests published: it passes through the eight groups
-    (reading each, which clears its changed flag, and leaving each as its last member, which empties
-    it) and reads the no-group block; then every value goes back to its default. A later table read,
-    such as the one that ends a state restore, then applies nothing left over. */
+/** A new instance; every test starts from a fresh group table, so it is the first of its process. */
 inline std::unique_ptr<ZorvekQuindrelle> MakeInstance()
 {
-  auto plug = std::make_unique<ZorvekQuindrelle>(iplug::InstanceInfo{});
-  exchangeData& exchange = plug->GetExchange();
-  for (int g = 1; g <= 8; ++g)
-  {
-    exchange.setCurrentGroup(g);
-    exchange.read(false);
-  }
-  exchange.setNoGroup();
-  exchange.read(true);
-  for (int i = 0; i < kNumParams; ++i)
-    plug->GetParam(i)->SetToDefault();
-  return plug;
+  return std::make_unique<ZorvekQuindrelle>(iplug::InstanceInfo{});
 }
 
-/** The sharing lists are process-wide; every test starts from what a fresh process holds once one
-    instance exists: the eight default global parameters and an empty group list. */
+/** What a process holds once one instance exists: the eight default global parameters and an empty
+    group list (the lists are process-wide, so tests that edit them within one test put them back). */
 inline void ResetSharingLists(exchangeData& exchange)
 {
   for (int p = 0; p < kNumParams; ++p)
@@ -62,14 +47,9 @@ protected:
     mDir = std::filesystem::temp_directory_path() / ("zq_file_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(mDir);
     mPlug = MakeInstance();
-    ResetSharingLists(mPlug->GetExchange());
   }
 
-  void TearDown() override
-  {
-    ResetSharingLists(mPlug->GetExchange());
-    std::filesystem::remove_all(mDir);
-  }
+  void TearDown() override { std::filesystem::remove_all(mDir); }
 
   std::string PathOf(const char* name) const { return (mDir / name).string(); }
 

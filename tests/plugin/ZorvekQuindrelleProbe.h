@@ -13,7 +13,10 @@ struct ZorvekQuindrelleProbe
   bool HasOversampler() const { return plug.mOversampler != nullptr; }
   const AnalogModels& Model(int c) const { return plug.mChannelModels[static_cast<size_t>(c)]; }
   AutoGainVU& Detector(int c) const { return plug.mAutoGain[static_cast<size_t>(c)]; }
-  double OutputGain() const { return plug.mOutputGain.load(); }
+  double OutputGain() const { return plug.mOutputGain; }
+  /** What the audio thread does at the start of a block, for tests that look at the chain right after
+      a handler ran. */
+  void ApplyParamChanges() const { plug.ApplyParamChanges(); }
   double CachedValue(int idx) const { return plug.mCachedValues[static_cast<size_t>(idx)].load(); }
   double SmoothedAutoGain() const { return plug.mSmoothedAutoGain; }
   double RiseCoeff() const { return plug.mAutoGainRiseCoeff; }

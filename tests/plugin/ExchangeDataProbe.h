@@ -1,0 +1,26 @@
+#pragma once
+
+#include <new>
+
+#include "exchangeData.h"
+
+/** Access to the process-wide group table for tests. */
+struct ExchangeDataProbe
+{
+  /** Back to the table of a freshly loaded module: every record free, nothing published, both lists
+      empty. Only while no instance lives. */
+  static void ResetTable()
+  {
+    exchangeData::mGlobalData.~SGroupGlobalData();
+    new (&exchangeData::mGlobalData) exchangeData::SGroupGlobalData();
+    exchangeData::mAllowedParams.clear();
+    exchangeData::mAllowedGlobalParams.clear();
+    exchangeData::mGroupNamesVersion = 0;
+  }
+
+  static void SetValue(int group, int paramIdx, double value)
+  {
+    exchangeData::mGlobalData.mGroups[static_cast<size_t>(group)].mValues[static_cast<size_t>(paramIdx)] = value;
+  }
+  static void MarkChanged(int group) { exchangeData::mGlobalData.mGroupChanged[static_cast<size_t>(group)] = true; }
+};
