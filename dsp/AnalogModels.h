@@ -7,7 +7,9 @@
 
 // The channel model of one audio channel: headroom, DC high-pass, one of three console models
 // with its input gain and saturation, hiss, the age-dependent output filters, and the final limit.
-// The parameter handler writes the public fields directly; process() reads them once per block.
+// Owned by the audio thread: the plug-in writes the public fields there, at the start of a block, from
+// the values its parameter handler stored (and on the reset thread while no block runs); process()
+// reads them once per block.
 class AnalogModels
 {
 public:

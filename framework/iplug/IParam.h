@@ -76,7 +76,11 @@ public:
     if (std::isfinite(value))
       mValue.store(Constrain(value), std::memory_order_relaxed);
   }
-  void SetNormalized(double normalizedValue) { Set(FromNormalized(normalizedValue)); }
+  void SetNormalized(double normalizedValue)
+  {
+    if (std::isfinite(normalizedValue))
+      Set(FromNormalized(normalizedValue));
+  }
   void SetToDefault() { Set(mDefault); }
 
   double Value() const { return mValue.load(std::memory_order_relaxed); }

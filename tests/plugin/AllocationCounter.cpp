@@ -1,5 +1,8 @@
 #include "tests/plugin/AllocationCounter.h"
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,6 +12,16 @@ namespace
 
 thread_local bool tCounting = false;
 std::atomic<int> gCount{0};
+std::atomic<int> gLockCount{0};
+
+using MutexFunc = int (*)(pthread_mutex_t*);
+
+/** The C library's own function behind the counting one below. Looked up at the first call, which
+    comes long before any test counts (the test framework locks while it starts). */
+MutexFunc Next(const char* name)
+{
+  return reinterpret_cast<MutexFunc>(dlsym(RTLD_NEXT, name));
+}
 
 } // namespace
 
@@ -17,8 +30,30 @@ namespace allocation_counter
 void StartCountingOnThisThread() { tCounting = true; }
 void StopCountingOnThisThread() { tCounting = false; }
 int Count() { return gCount.load(); }
-void Clear() { gCount = 0; }
+int LockCount() { return gLockCount.load(); }
+void Clear()
+{
+  gCount = 0;
+  gLockCount = 0;
+}
 } // namespace allocation_counter
+
+// std::mutex, WDL_Mutex and the C library's own locks all come here.
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
+{
+  static const MutexFunc next = Next("pthread_mutex_lock");
+  if (tCounting)
+    ++gLockCount;
+  return next(mutex);
+}
+
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
+{
+  static const MutexFunc next = Next("pthread_mutex_trylock");
+  if (tCounting)
+    ++gLockCount;
+  return next(mutex);
+}
 
 void* operator new(std::size_t size)
 {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
+#include "tests/plugin/ExchangeDataProbe.h"
 
 using iplug::IParam;
 
@@ -176,6 +179,47 @@ TEST_F(ParametersTest, DisplayPrecisionFollowsTheStep)
   EXPECT_TRUE(Param(kConsoleType).MapDisplayText("Transistor", &value));
   EXPECT_EQ(value, 1.);
   EXPECT_FALSE(Param(kConsoleType).MapDisplayText("Valve", &value));
+}
+
+TEST_F(ParametersTest, NonFiniteValuesLeaveEveryParameterAsItWas)
+{
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Way
+  {
+    const char* name;
+    std::function<void(ZorvekQuindrelle&, int, double)> set;
+  };
+  const Way ways[] = {
+    {"host automation", [](ZorvekQuindrelle& p, int i, double v) { p.HostSetParameter(i, v); }},
+    {"window", [](ZorvekQuindrelle& p, int i, double v) { p.SendParameterValueFromUI(i, v); }},
+    {"plain value", [](ZorvekQuindrelle& p, int i, double v) { p.GetParam(i)->Set(v); }},
+    {"group table", [](ZorvekQuindrelle& p, int i, double v) {
+       p.GetExchange().enableParam(i, true);
+       ExchangeDataProbe::SetValue(0, i, v);
+       ExchangeDataProbe::MarkChanged(0);
+       p.GetExchange().read(true);
+     }},
+  };
+  for (const Way& way : ways)
+  {
+    for (const double bad : {kNaN, kInf, -kInf})
+    {
+      for (int i = 0; i < kNumParams; ++i)
+      {
+        const double before = Param(i).Value();
+        way.set(*mPlug, i, bad);
+        EXPECT_EQ(Param(i).Value(), before) << way.name << ", " << Param(i).GetName() << " = " << bad;
+      }
+    }
+  }
+  // So the state document always holds numbers and restores whole.
+  iplug::IByteChunk chunk;
+  ASSERT_TRUE(mPlug->SerializeState(chunk));
+  std::unique_ptr<ZorvekQuindrelle> other{MakePlug(nullptr)};
+  EXPECT_EQ(other->UnserializeState(chunk, 0), chunk.Size());
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(other->GetParam(i)->Value(), i == kAutoGain ? 0. : Param(i).Value()) << Param(i).GetName();
 }
 
 TEST(DefaultGlobalSharing, EightParametersInOrder)

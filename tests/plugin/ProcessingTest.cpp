@@ -435,7 +435,76 @@ TEST(Processing, SilenceLeavesNoSubnormals)
   }
 }
 
-TEST(Processing, BlockProcessingAllocatesNothing)
+TEST(Processing, InputBuffersStayUntouchedAtEveryRate)
+{
+  // A host may read its inputs again after the block (sends, parallel routing).
+  for (const double rate : {22050., 24000., 32000., 44100., 48000., 64000., 88200., 96000., 176400., 192000.})
+  {
+    PluginHost host;
+    host.Prepare(rate, 256, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kHiPassOn, 1.);
+    plug.HostSetParameter(kLowPassOn, 1.);
+    plug.HostSetParameter(kMicMode, 1.);
+    const AudioBuffer noise = Noise(static_cast<int>(rate), 2, 256, 0.5);
+    std::vector<std::vector<double>> in = noise.channels;
+    std::vector<std::vector<double>> out(2, std::vector<double>(256));
+    double* ins[2] = {in[0].data(), in[1].data()};
+    double* outs[2] = {out[0].data(), out[1].data()};
+    for (int block = 0; block < 3; ++block)
+      plug.HostProcess(ins, outs, 256, true);
+    EXPECT_EQ(in, noise.channels) << rate << " Hz";
+    EXPECT_NE(out, noise.channels) << rate << " Hz";
+  }
+}
+
+TEST(Processing, LowPassStaysStableUpToTheChainsNyquistFrequency)
+{
+  // Below 16 kHz no oversampling factor fits from 8 kHz up to 12 kHz, and 15 kHz (the default) or
+  // 20 kHz lie beyond the chain's Nyquist frequency at 16, 32 and 384 kHz.
+  for (const double rate : {8000., 11025., 16000., 32000., 44100., 64000., 96000., 192000., 384000.})
+  {
+    for (const double cutoffHz : {1000., 3999., 7999., 15000., 16000., 17000., 20000.})
+    {
+      PluginHost host;
+      host.Prepare(rate, 256, 2);
+      ZorvekQuindrelle& plug = host.Plug();
+      MakeLinear(host);
+      plug.HostSetParameter(kLowPassOn, 1.);
+      plug.HostSetParameter(kLowPassFreq, plug.GetParam(kLowPassFreq)->ToNormalized(cutoffHz));
+      const AudioBuffer output = host.Render(Noise(static_cast<int>(rate), 2, static_cast<int>(rate) / 10, 0.5), 0);
+      double peak = 0.;
+      for (const auto& channel : output.channels)
+        for (const double x : channel)
+          peak = std::isfinite(x) ? std::max(peak, std::abs(x)) : HUGE_VAL;
+      EXPECT_LT(peak, 2.) << rate << " Hz, cutoff " << cutoffHz << " Hz";
+    }
+  }
+}
+
+TEST(Processing, CutoffsBelowTheLimitKeepTheirDesign)
+{
+  // 15 kHz at 32 kHz (no oversampling) is below the limit: K = tan(pi * 15000 / 32000).
+  PluginHost host;
+  host.Prepare(32000., 256, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kLowPassFreq, plug.GetParam(kLowPassFreq)->ToNormalized(15000.));
+  const ZorvekQuindrelleProbe probe{plug};
+  probe.ApplyParamChanges();
+  Dsp::ButterLowPass<1, 1> expected;
+  expected.setup(1, 32000., 15000.);
+  double inExpected = 1., inActual = 1.;
+  Dsp::ButterLowPass<1, 1> actual = probe.LowPass(0);
+  for (int i = 0; i < 16; ++i)
+  {
+    expected.ProcessI(1, &inExpected, 0);
+    actual.ProcessI(1, &inActual, 0);
+    EXPECT_NEAR(inActual, inExpected, 1e-12) << "sample " << i;
+    inExpected = inActual = 0.;
+  }
+}
+
+TEST(Processing, BlockProcessingAllocatesAndLocksNothing)
 {
   PluginHost host;
   host.Prepare(48000., 512, 2);
@@ -449,12 +518,19 @@ TEST(Processing, BlockProcessingAllocatesNothing)
   std::thread audio([&] {
     allocation_counter::StartCountingOnThisThread();
     for (int i = 0; i < 50; ++i)
+    {
+      // Every change a handler flags is applied on this thread at the next block.
+      if (i % 10 == 0)
+        for (const int p : {kAge, kHeadroom, kHiPassFreq, kLowPassFreq, kConsoleType, kAutoGain, kOutputGain})
+          plug.OnParamChange(p, EParamSource::kHost, -1);
       host.ProcessBlock(channels, 512);
+    }
     host.ProcessBlock(channels, 300);
     allocation_counter::StopCountingOnThisThread();
   });
   audio.join();
   EXPECT_EQ(allocation_counter::Count(), 0);
+  EXPECT_EQ(allocation_counter::LockCount(), 0);
 }
 
 TEST(PluginObject, TolerancesAreFourConsecutiveDraws)

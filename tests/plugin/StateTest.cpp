@@ -400,6 +400,22 @@ TEST_F(StateTest, RestoredGroupNamesReachTheOtherInstancesButNoValuesDo)
   EXPECT_EQ(otherProbe.CachedValue(kConsoleType), 0.);
 }
 
+TEST_F(StateTest, ARefusedDocumentReachesNoOtherInstance)
+{
+  auto other = MakeInstance();
+  // The names are read (step 5) before the document fails at its instance name (step 6).
+  Plug().UnserializeState(ChunkOf(Edited([](json& d) {
+                            d["groupNames"][5]["name"] = "Room";
+                            d.erase("instanceName");
+                          })),
+                          0);
+  ASSERT_TRUE(FailurePathRan());
+  other->GetExchange().read(false); // as its next idle tick does
+  EXPECT_EQ(other->GetExchange().getGroupName(5), "");
+  other->GetExchange().read(true);
+  EXPECT_EQ(other->GetExchange().getGroupName(5), "");
+}
+
 TEST_F(StateTest, NamesLongerThanTheTableHoldsComeBackCutOnAWholeCharacter)
 {
   const std::string longName = std::string(254, 'a') + "\xC3\xA9" + "tail"; // the 255th byte starts a character
