@@ -67,34 +67,6 @@ ZorvekQuindrelle::~ZorvekQuindrelle()
   mExchange.reset();
 }
 
-void ZorvekQuindrelle::DeclareParams()
-{
-  GetParam(kInputGain)->InitGain("Input Gain", 0., -20., 20., 0.1, IParam::kFlagMeta);
-  GetParam(kOutputGain)->InitGain("Output Gain", 0., -20., 20., 0.1, IParam::kFlagMeta);
-  GetParam(kLinkIOGain)->InitBool("Link IO Gain", true);
-  GetParam(kMicMode)->InitBool("Mic mode (+20dB)", false);
-  GetParam(kConsoleType)->InitEnum("Console Type", kModelOpAmp, 3);
-  GetParam(kConsoleType)->SetDisplayText(kModelOpAmp, "OpAmp");
-  GetParam(kConsoleType)->SetDisplayText(kModelTransistor, "Transistor");
-  GetParam(kConsoleType)->SetDisplayText(kModelTube, "Tube");
-  GetParam(kAutoGain)->InitBool("Auto Gain", false);
-  GetParam(kAutoGainTarget)->InitDouble("Auto Gain Target", 0., 0., 3., 1., "VU");
-  GetParam(kHiss)->InitBool("Hiss", true);
-  GetParam(kHissLevel)->InitGain("Hiss Level", -100., -110., -80., 0.5);
-  GetParam(kAge)->InitDouble("Age", 0., 0., 30., 1., "Years old");
-  GetParam(kSaturation)->InitBool("Saturation", true);
-  GetParam(kGroup)->InitEnum("Group", 0, 9);
-  GetParam(kGroup)->SetDisplayText(0, "No group");
-  for (int g = 1; g <= 8; ++g)
-    GetParam(kGroup)->SetDisplayText(g, ("group " + std::to_string(g)).c_str());
-  GetParam(kHeadroom)->InitDouble("Headroom", 18., 0., 18., 1., "dB");
-  GetParam(kPhaseInvert)->InitBool("Phase inv.", false);
-  GetParam(kHiPassFreq)->InitFrequency("Hi Pass freq.", 80., 20., 2000., 1.);
-  GetParam(kHiPassOn)->InitBool("Hi Pass on/off", false);
-  GetParam(kLowPassFreq)->InitFrequency("Low Pass freq.", 15000., 1000., 20000., 1.);
-  GetParam(kLowPassOn)->InitBool("Low Pass on/off", false);
-}
-
 ZorvekQuindrelle* MakePlug(void* memory)
 {
   InstanceInfo info;

@@ -116,6 +116,14 @@ private:
   void InitEditor();
   /** Audio thread: brings the chain into line with the values whose handlers ran since the last call. */
   void ApplyParamChanges() noexcept;
+  /** Reset thread: the smoother's coefficients and the detectors for the host rate. */
+  void PrepareAutoGain();
+  /** Audio thread: measures the block and, while "Auto Gain" is on, moves "Input Gain". */
+  void RunAutoGain(double** inputs, int nFrames) noexcept;
+  /** Any thread: the detectors restart at the next block. */
+  void RequestAutoGainReset();
+  /** Audio thread. */
+  void SetAutoGainTarget(double targetDb) noexcept;
   /** The oversampled chain of every channel: filters, mic boost, channel model, level, gain, phase. */
   void ProcessChannels(double** inputs, double** outputs, int nFrames) noexcept;
   /** Moves the other gain of the input/output pair to the negative of `fromIdx`. */

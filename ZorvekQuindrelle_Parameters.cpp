@@ -1,14 +1,15 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ZorvekQuindrelle.h"
+#include "dsp/Units.h"
 
 using namespace iplug;
 
 namespace
 {
 
-constexpr double kDbToLog = 0.1151292546497; // ln(10) / 20: exp(kDbToLog * dB) is the linear gain
 // Keeps a first-order design's pole at least 0.06 inside the unit circle (tan(pi * 0.49) = 31.8):
 // a cutoff at or beyond the chain's Nyquist frequency has no bilinear design at all.
 constexpr double kMaxCutoffFraction = 0.49;
@@ -27,6 +28,34 @@ int ToIndex(double value, int maxIndex)
 
 } // namespace
 
+void ZorvekQuindrelle::DeclareParams()
+{
+  GetParam(kInputGain)->InitGain("Input Gain", 0., -20., 20., 0.1, IParam::kFlagMeta);
+  GetParam(kOutputGain)->InitGain("Output Gain", 0., -20., 20., 0.1, IParam::kFlagMeta);
+  GetParam(kLinkIOGain)->InitBool("Link IO Gain", true);
+  GetParam(kMicMode)->InitBool("Mic mode (+20dB)", false);
+  GetParam(kConsoleType)->InitEnum("Console Type", kModelOpAmp, 3);
+  GetParam(kConsoleType)->SetDisplayText(kModelOpAmp, "OpAmp");
+  GetParam(kConsoleType)->SetDisplayText(kModelTransistor, "Transistor");
+  GetParam(kConsoleType)->SetDisplayText(kModelTube, "Tube");
+  GetParam(kAutoGain)->InitBool("Auto Gain", false);
+  GetParam(kAutoGainTarget)->InitDouble("Auto Gain Target", 0., 0., 3., 1., "VU");
+  GetParam(kHiss)->InitBool("Hiss", true);
+  GetParam(kHissLevel)->InitGain("Hiss Level", -100., -110., -80., 0.5);
+  GetParam(kAge)->InitDouble("Age", 0., 0., 30., 1., "Years old");
+  GetParam(kSaturation)->InitBool("Saturation", true);
+  GetParam(kGroup)->InitEnum("Group", 0, 9);
+  GetParam(kGroup)->SetDisplayText(0, "No group");
+  for (int g = 1; g <= 8; ++g)
+    GetParam(kGroup)->SetDisplayText(g, ("group " + std::to_string(g)).c_str());
+  GetParam(kHeadroom)->InitDouble("Headroom", 18., 0., 18., 1., "dB");
+  GetParam(kPhaseInvert)->InitBool("Phase inv.", false);
+  GetParam(kHiPassFreq)->InitFrequency("Hi Pass freq.", 80., 20., 2000., 1.);
+  GetParam(kHiPassOn)->InitBool("Hi Pass on/off", false);
+  GetParam(kLowPassFreq)->InitFrequency("Low Pass freq.", 15000., 1000., 20000., 1.);
+  GetParam(kLowPassOn)->InitBool("Low Pass on/off", false);
+}
+
 void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
 {
   const double value = GetParam(paramIdx)->Value();
@@ -44,8 +73,7 @@ void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
         LinkGain(kOutputGain, kInputGain);
       break;
     case kAutoGain:
-      for (AutoGainVU& detector : mAutoGain)
-        detector.requestReset();
+      RequestAutoGainReset();
       return;
     case kGroup:
     {
@@ -99,10 +127,9 @@ void ZorvekQuindrelle::ApplyParamChanges() noexcept
   if (changed(kInputGain))
     SetInputGain(GetParam(kInputGain)->Value());
   if (changed(kOutputGain))
-    mOutputGain = std::exp(kDbToLog * GetParam(kOutputGain)->Value());
+    mOutputGain = units::dbToGain(GetParam(kOutputGain)->Value());
   if (changed(kAutoGainTarget))
-    for (AutoGainVU& detector : mAutoGain)
-      detector.mTargetDb = cached(kAutoGainTarget);
+    SetAutoGainTarget(cached(kAutoGainTarget));
   for (AnalogModels& model : mChannelModels)
   {
     if (changed(kConsoleType))
@@ -110,7 +137,7 @@ void ZorvekQuindrelle::ApplyParamChanges() noexcept
     if (changed(kHiss))
       model.mHissOn = cached(kHiss) != 0.;
     if (changed(kHissLevel))
-      model.mHissGain = std::exp(kDbToLog * cached(kHissLevel));
+      model.mHissGain = units::dbToGain(cached(kHissLevel));
     if (changed(kSaturation))
       model.mSaturationOff = !(cached(kSaturation) >= 0.5);
     if (changed(kAge))
@@ -121,7 +148,7 @@ void ZorvekQuindrelle::ApplyParamChanges() noexcept
     }
     if (changed(kHeadroom))
     {
-      model.mHeadroomDb = 18. * std::clamp(GetParam(kHeadroom)->ToNormalized(cached(kHeadroom)), 0., 1.);
+      model.mHeadroomDb = AnalogModels::kMaxHeadroomDb * std::clamp(GetParam(kHeadroom)->ToNormalized(cached(kHeadroom)), 0., 1.);
       model.updateHeadroomGain();
     }
   }
@@ -133,7 +160,7 @@ void ZorvekQuindrelle::ApplyParamChanges() noexcept
 
 void ZorvekQuindrelle::SetInputGain(double gainDb) noexcept
 {
-  const double gain = std::exp(kDbToLog * gainDb);
+  const double gain = units::dbToGain(gainDb);
   for (AnalogModels& model : mChannelModels)
     model.mInputGain = gain;
 }

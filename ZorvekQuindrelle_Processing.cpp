@@ -8,7 +8,8 @@ using namespace iplug;
 namespace
 {
 
-constexpr double kLinToDb = 8.685889638065037; // 20 / ln(10)
+// The microphone boost goes in ahead of the channel model and comes out again with the output gain.
+constexpr double kMicBoost = 10.;
 constexpr int kLogicTailSamples = 0xFFFFFF;
 
 struct OversamplingChoice
@@ -48,9 +49,7 @@ void ZorvekQuindrelle::OnReset()
     if (!mOversampler)
       mOversampler = std::make_unique<OverSampler<double>>(EFactor::kNone, true, kMaxChannels, kMaxChannels);
 
-    mAutoGainRiseCoeff = std::pow(0.01, 1. / (mSampleRate * 10000. * 0.001));
-    mAutoGainFallCoeff = std::pow(0.01, 1. / (mSampleRate * 10. * 0.001));
-    mSmoothedAutoGain = 0.;
+    PrepareAutoGain();
 
     const OversamplingChoice choice = ChooseOversampling(mSampleRate);
     mOversampleRatio = choice.ratio;
@@ -63,15 +62,8 @@ void ZorvekQuindrelle::OnReset()
     DesignFilters(kHiPassFreq, GetParam(kHiPassFreq)->Value());
     DesignFilters(kLowPassFreq, GetParam(kLowPassFreq)->Value());
 
-    for (int c = 0; c < kMaxChannels; ++c)
-    {
-      mChannelModels[static_cast<size_t>(c)].setSampleRate(mOversampleRatio * mSampleRate);
-      AutoGainVU& detector = mAutoGain[static_cast<size_t>(c)];
-      detector.mNumChannels = 1;
-      detector.SetSampleRate(mSampleRate);
-      detector.Reset();
-      detector.mThresholdDb = -30.;
-    }
+    for (AnalogModels& model : mChannelModels)
+      model.setSampleRate(mOversampleRatio * mSampleRate);
   }
 
   if (GetHost() == EHost::kHostLogic)
@@ -90,27 +82,7 @@ void ZorvekQuindrelle::ProcessBlock(double** inputs, double** outputs, int nFram
     mBlockSize = GetBlockSize();
 
   ApplyParamChanges();
-
-  mAutoGain[0].Process(&inputs[0], nFrames);
-  mAutoGain[1].Process(&inputs[1], nFrames);
-
-  if (GetParam(kAutoGain)->Value() >= 0.5)
-  {
-    const double target = std::fabs(std::min(mAutoGain[1].mTargetGain, std::min(mAutoGain[0].mTargetGain, 100.)));
-    double smoothed = mSmoothedAutoGain;
-    for (int i = 0; i < nFrames; ++i)
-    {
-      const double c = target > smoothed ? mAutoGainRiseCoeff : mAutoGainFallCoeff;
-      smoothed = smoothed * c + (1. - c) * target;
-    }
-    mSmoothedAutoGain = smoothed;
-    const double gainDb = std::log(std::fabs(smoothed)) * kLinToDb;
-    GetParam(kInputGain)->Set(std::clamp(gainDb, -20., 20.));
-    OnParamChange(kInputGain, EParamSource::kUnknown, -1);
-    SendParameterValueFromAPI(kInputGain, gainDb, false);
-    // This block already runs with the new gain (and the linked output gain).
-    ApplyParamChanges();
-  }
+  RunAutoGain(inputs, nFrames);
 
   mOversampler->ProcessBlock(inputs, outputs, nFrames, mChannels, mChannels,
                              [this](double** in, double** out, int n) { ProcessChannels(in, out, n); });
@@ -134,13 +106,13 @@ void ZorvekQuindrelle::ProcessChannels(double** inputs, double** outputs, int nF
     const bool micMode = GetParam(kMicMode)->Value() >= 0.5;
     if (micMode)
       for (int k = 0; k < nFrames; ++k)
-        x[k] *= 10.;
+        x[k] *= kMicBoost;
 
     AnalogModels& model = mChannelModels[c];
     model.process(x, nFrames);
     mExchange->setInLevel(i, model.mBlockPeak * model.mHeadroomGain, -1);
 
-    const double gain = micMode ? mOutputGain * 0.1 : mOutputGain;
+    const double gain = micMode ? mOutputGain * (1. / kMicBoost) : mOutputGain;
     const double a = phase ? -gain : gain;
     for (int k = 0; k < nFrames; ++k)
       x[k] *= a;

@@ -1,6 +1,8 @@
 #include "dsp/AnalogModels.h"
 
 #include "dsp/SaturationCurve.h"
+#include "dsp/TransistorCurve.h"
+#include "dsp/Units.h"
 #include "dsp/VectorCurves.h"
 
 #include <algorithm>
@@ -27,18 +29,6 @@
 #define ZQ_INLINE
 #endif
 
-namespace
-{
-constexpr double kDbToGain = 0.1151292546497; // ln(10) / 20
-
-double transistorCurve(double x) noexcept
-{
-  const double v = 0.5 * x + 0.5;
-  const double r = v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : saturationCurve(v));
-  return 2.0 * r - 1.0 + 0.07576568547998053;
-}
-} // namespace
-
 AnalogModels::AnalogModels()
   : mTolerance((std::rand() % 20 - 9) / 100.0)
 {
@@ -47,7 +37,7 @@ AnalogModels::AnalogModels()
 
 void AnalogModels::updateHeadroomGain() noexcept
 {
-  mHeadroomGain = std::exp(kDbToGain * (mHeadroomDb + (-0.5 * mAge) * mHeadroomDb));
+  mHeadroomGain = units::dbToGain(mHeadroomDb + (-0.5 * mAge) * mHeadroomDb);
 }
 
 double AnalogModels::highPassCornerHz() const noexcept
@@ -96,7 +86,7 @@ void AnalogModels::processTransistor(double* samples, int count) noexcept
       peak = std::max(peak, std::abs(x));
       if (saturate)
         x = transistorCurve(x);
-      samples[i] = x * 1.25458;
+      samples[i] = x * kTransistorGain;
     }
   }
   mBlockPeak = peak;
@@ -245,7 +235,7 @@ ZQ_INLINE inline void runPipeline(int count, const Pass& pass, const Recursion& 
 //   stage 3  tube low-pass recursion
 //   pass 3   table lookup; tube high-pass, input part
 //   stage 4  tube high-pass recursion; noise draws
-//   pass 4   /-350; hiss; output high-pass, input part
+//   pass 4   /-supply voltage; hiss; output high-pass, input part
 //   stage 5  output high-pass recursion; output low-pass
 //   pass 5   headroom up; limit
 // The noise is drawn in the stage before the pass that adds it, so in order, one value per sample.
@@ -298,7 +288,7 @@ ZQ_INLINE inline void AnalogModels::processModel(double* samples, int count) noe
   const auto forward = [&](OnePole& section, double* chunk, int n) noexcept ZQ_INLINE {
     offsetInputs[0] = section.x1;
     for (int i = 0; i < n; ++i)
-      offsetInputs[i + 1] = chunk[i] + 1e-23;
+      offsetInputs[i + 1] = chunk[i] + OnePole::kInputOffset;
     for (int i = 0; i < n; ++i)
       chunk[i] = section.forward(offsetInputs[i + 1], offsetInputs[i]);
     section.x1 = offsetInputs[n];
@@ -364,7 +354,7 @@ ZQ_INLINE inline void AnalogModels::processModel(double* samples, int count) noe
           double x = inputGain * chunk[i];
           peak = std::max(peak, std::abs(x));
           if constexpr (kTubeStage)
-            x = 5.0 * x;
+            x = kTubeDrive * x;
           chunk[i] = x;
         }
         if constexpr (kTubeStage)
@@ -382,7 +372,7 @@ ZQ_INLINE inline void AnalogModels::processModel(double* samples, int count) noe
     }
     if constexpr (s == kTubeHighPass)
       for (int i = 0; i < n; ++i)
-        chunk[i] = chunk[i] / -350.0;
+        chunk[i] = chunk[i] / -TubeStage::kSupplyVoltage;
     if constexpr (s == kHissPass)
     {
       if constexpr (Hiss && !kHissInModel)

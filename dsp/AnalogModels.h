@@ -17,6 +17,11 @@ public:
   static constexpr int kOpAmp = 0;
   static constexpr int kTransistor = 1;
   static constexpr int kTube = 2;
+  // The Tube model drives the triode's grid with five times the sample and reads the plate swing
+  // back as a fraction of the supply voltage, inverted.
+  static constexpr double kTubeDrive = 5.0;
+  // The stage's level sits this far below its clipping point at age 0 with full headroom.
+  static constexpr double kMaxHeadroomDb = 18.0;
 
   // Draws this channel's tolerance from the C library's rand().
   AnalogModels();
@@ -43,7 +48,7 @@ public:
   bool mSaturationOff = false;
   double mAge = 0.0;          // 0..1, years / 30
   double mHeadroomGain = 1.0; // exp(k * (mHeadroomDb - 0.5 * mAge * mHeadroomDb))
-  double mHeadroomDb = 18.0;
+  double mHeadroomDb = kMaxHeadroomDb;
   double mTolerance = 0.0;    // one of -0.09, -0.08, ..., 0.10; fixed for the object's life
   double mInputGain = 1.0;
   double mHissGain = 5.011872336273938e-06;

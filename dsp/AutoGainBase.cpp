@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Units.h"
+
 void AutoGainBase::Process(double** channels, int count) noexcept
 {
   if (mResetRequested.exchange(false, std::memory_order_acquire))
@@ -12,8 +14,7 @@ void AutoGainBase::Process(double** channels, int count) noexcept
   if (level > mHeldLevelDb && level >= mThresholdDb)
   {
     mHeldLevelDb = level;
-    // Boosts stop at +30 dB; cuts have no limit.
-    mTargetGain = std::exp(0.1151292546497 * std::min(30.0, mTargetDb - level));
+    mTargetGain = units::dbToGain(std::min(kMaxBoostDb, mTargetDb - level));
   }
 }
 

@@ -8,6 +8,9 @@
 class AutoGainBase
 {
 public:
+  // Quiet material is never lifted by more than this; cuts have no limit.
+  static constexpr double kMaxBoostDb = 30.0;
+
   // Audio thread: measures one block, after carrying out a reset that another thread requested.
   void Process(double** channels, int count) noexcept;
   // Reset thread, while no block is measured.

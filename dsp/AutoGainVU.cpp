@@ -4,8 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/Units.h"
+
 namespace
 {
+// +3.9 dB: the rectified average of a sine (2/pi of its peak) then reads as the peak.
+constexpr double kInputScale = 1.566751070108135;
+// Readings are in dB VU, 0 VU standing for -18 dBFS.
+constexpr double kReferenceDb = 18.0;
+
 void follow(AutoGainVU::Ballistics& stage, double x) noexcept
 {
   const double k = x <= stage.state ? stage.fall : stage.rise;
@@ -23,7 +30,7 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
     double c = 0.0;
     for (int k = 0; k < mNumChannels; ++k)
       c = std::max(c, std::abs(channels[k][i]));
-    const double x = std::abs(1.566751070108135 * c); // +3.9 dB
+    const double x = std::abs(kInputScale * c);
     follow(mStage1, x);
     follow(mStage2, std::abs(mStage1.state));
     a = std::max(a, mStage2.state);
@@ -33,7 +40,7 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
   for (Ballistics* stage : {&mStage1, &mStage2})
     if (!(stage->state >= std::numeric_limits<double>::min() && std::isfinite(stage->state)))
       stage->state = 0.0;
-  return std::log(std::abs(a)) * 8.685889638065037 + 18.0;
+  return units::gainToDb(a) + kReferenceDb;
 }
 
 void AutoGainVU::ImplSetSampleRate(int rate) noexcept

@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 double OnePole::pole(double cornerHz, int sampleRate) noexcept
 {
   const float ratio = static_cast<float>(cornerHz) / static_cast<float>(sampleRate);
-  return std::pow(2.718281828459045, static_cast<double>(ratio) * -6.283185307179586);
+  return std::pow(std::numbers::e, static_cast<double>(ratio) * (-2.0 * std::numbers::pi));
 }
 
 void OnePole::setHighPass(double cornerHz, int sampleRate) noexcept

@@ -4,6 +4,8 @@
 // offset keeps a low-pass fed with silence away from subnormal numbers.
 struct OnePole
 {
+  static constexpr double kInputOffset = 1e-23;
+
   double b0 = 0.0;
   double b1 = 0.0;
   double a1 = 0.0;
@@ -20,7 +22,7 @@ struct OnePole
 
   double process(double x) noexcept
   {
-    x += 1e-23;
+    x += kInputOffset;
     const double u = forward(x, x1);
     x1 = x;
     return recurse(u);

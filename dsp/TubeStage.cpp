@@ -8,5 +8,5 @@ void TubeStage::setup() noexcept
   mCathodeResistance = 820.0;
   mCathodeVoltage = 1.205726;
   mOutputHighPass.setHighPass(10.0, mSampleRate);
-  mSupplyVoltage = 350.0;
+  mSupplyVoltage = kSupplyVoltage;
 }

@@ -9,6 +9,8 @@
 class TubeStage
 {
 public:
+  static constexpr double kSupplyVoltage = 350.0;
+
   // Stores the stage's constants and designs its two filters, clearing their histories.
   void setup() noexcept;
 
@@ -42,7 +44,7 @@ public:
   }
 
   int mSampleRate = 44100;
-  double mSupplyVoltage = 350.0;
+  double mSupplyVoltage = kSupplyVoltage;
   double mCathodeResistance = 820.0;
   double mCathodeVoltage = 1.205726;
   double mPlateResistance = 100000.0;

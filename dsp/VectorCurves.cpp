@@ -1,6 +1,7 @@
 #include "dsp/VectorCurves.h"
 
 #include "dsp/SaturationCurve.h"
+#include "dsp/TransistorCurve.h"
 #include "dsp/TubeStage.h"
 
 #include <algorithm>
@@ -11,11 +12,9 @@ namespace
 {
 
 // Scalar tails and the reference for the lanes.
-double transistorCurve(double x) noexcept
+double scaledTransistorCurve(double x) noexcept
 {
-  const double v = 0.5 * x + 0.5;
-  const double r = v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : saturationCurve(v));
-  return (2.0 * r - 1.0 + 0.07576568547998053) * 1.25458;
+  return transistorCurve(x) * kTransistorGain;
 }
 
 double opAmpCurve(double x) noexcept
@@ -115,7 +114,7 @@ struct TransistorLanes
     const Lanes one = {1.0, 1.0, 1.0, 1.0};
     const Lanes v = 0.5 * x + 0.5;
     const Lanes r = v > 1.0 ? one : (v < -1.0 ? -one : curve(v));
-    return (2.0 * r - 1.0 + 0.07576568547998053) * 1.25458;
+    return (2.0 * r - 1.0 + kTransistorOffset) * kTransistorGain;
   }
 };
 
@@ -126,7 +125,7 @@ __attribute__((target("avx2"))) void opAmpAvx2(double* s, int count, double gain
 
 __attribute__((target("avx2"))) void transistorAvx2(double* s, int count, double gain, const double* hiss, double& peak)
 {
-  gainCurveHiss(s, count, gain, hiss, peak, TransistorLanes{}, transistorCurve);
+  gainCurveHiss(s, count, gain, hiss, peak, TransistorLanes{}, scaledTransistorCurve);
 }
 
 __attribute__((target("avx2"))) void transformerCurveAvx2(double* s, int count)

@@ -4,12 +4,16 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
+#include "host/PluginHost.h"
+#include "tests/plugin/ZorvekQuindrelleProbe.h"
 #include "tests/plugin/ExchangeDataProbe.h"
 
+using iplug::EParamSource;
 using iplug::IParam;
 
 namespace
@@ -54,6 +58,16 @@ const std::vector<ParamRow> kRows = {
    {}},
   {kLowPassOn, "Low Pass on/off", 0, 0, 1, 1, "", IParam::kShapeLinear, IParam::kUnitOnOff, false, true, {"off", "on"}},
 };
+
+double DbToGain(double db)
+{
+  return std::pow(10., db / 20.);
+}
+
+void SetGain(ZorvekQuindrelle& plug, int paramIdx, double db)
+{
+  plug.SendParameterValueFromUI(paramIdx, plug.GetParam(paramIdx)->ToNormalized(db));
+}
 
 class ParametersTest : public ::testing::Test
 {
@@ -226,4 +240,93 @@ TEST(DefaultGlobalSharing, EightParametersInOrder)
 {
   const std::array<int, 8> expected = {5, 6, 4, 12, 9, 7, 8, 10};
   EXPECT_EQ(kDefaultGlobalSharedParams, expected);
+}
+
+TEST(ParameterHandlers, LinkedGains)
+{
+  PluginHost host;
+  host.Prepare(48000., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  const ZorvekQuindrelleProbe probe{plug};
+
+  SetGain(plug, kInputGain, 6.);
+  EXPECT_NEAR(plug.GetParam(kOutputGain)->Value(), -6., 1e-12);
+  probe.ApplyParamChanges();
+  EXPECT_NEAR(probe.OutputGain(), DbToGain(-6.), 1e-12);
+  EXPECT_NEAR(probe.Model(0).mInputGain, DbToGain(6.), 1e-12);
+  SetGain(plug, kOutputGain, -3.);
+  EXPECT_NEAR(plug.GetParam(kInputGain)->Value(), 3., 1e-12);
+  probe.ApplyParamChanges();
+  EXPECT_NEAR(probe.Model(1).mInputGain, DbToGain(3.), 1e-12);
+
+  // A restore keeps both stored values.
+  plug.GetParam(kInputGain)->Set(6.);
+  plug.GetParam(kOutputGain)->Set(-3.);
+  plug.OnParamReset(EParamSource::kPresetRecall);
+  probe.ApplyParamChanges();
+  EXPECT_EQ(plug.GetParam(kInputGain)->Value(), 6.);
+  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
+  EXPECT_NEAR(probe.OutputGain(), DbToGain(-3.), 1e-12);
+
+  plug.HostSetParameter(kLinkIOGain, 0.);
+  SetGain(plug, kInputGain, 12.);
+  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
+}
+
+TEST(ParameterHandlers, AgeAndHeadroom)
+{
+  PluginHost host;
+  host.Prepare(44100., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  const ZorvekQuindrelleProbe probe{plug};
+  EXPECT_NEAR(probe.Model(0).mHeadroomGain, DbToGain(18.), 1e-9);
+
+  plug.HostSetParameter(kAge, 0.5); // 15 years
+  probe.ApplyParamChanges();
+  for (int c = 0; c < 2; ++c)
+  {
+    const AnalogModels& model = probe.Model(c);
+    EXPECT_EQ(model.mAge, 0.5);
+    EXPECT_NEAR(model.highPassCornerHz(), 50. + 10. * model.mTolerance, 1e-9);
+    EXPECT_NEAR(model.lowPassCornerHz(), 15000. + 20000. * model.mTolerance, 1e-9);
+    EXPECT_NEAR(model.mHeadroomGain, DbToGain(0.75 * 18.), 1e-9);
+  }
+  plug.HostSetParameter(kHeadroom, 0.);
+  probe.ApplyParamChanges();
+  EXPECT_EQ(probe.Model(0).mHeadroomGain, 1.);
+  plug.HostSetParameter(kHeadroom, 1.);
+  plug.HostSetParameter(kAge, 1.);
+  probe.ApplyParamChanges();
+  EXPECT_NEAR(probe.Model(1).mHeadroomGain, DbToGain(9.), 1e-9);
+}
+
+TEST(ParameterHandlers, FiltersAreDesignedForTheOversampledRate)
+{
+  PluginHost host;
+  host.Prepare(44100., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostInitialize(); // the host announces every parameter again after the reset
+  const ZorvekQuindrelleProbe probe{plug};
+  const double chainRate = 4. * 44100.;
+
+  const auto gainDb = [chainRate](auto filter, double hz) {
+    const int n = static_cast<int>(chainRate); // one second
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      x[static_cast<size_t>(i)] = std::sin(2. * std::numbers::pi * hz * i / chainRate);
+    filter.ProcessI(n, x.data(), 0);
+    double peak = 0.;
+    for (int i = n / 2; i < n; ++i)
+      peak = std::max(peak, std::fabs(x[static_cast<size_t>(i)]));
+    return 20. * std::log10(peak);
+  };
+  EXPECT_NEAR(gainDb(probe.HiPass(0), 80.), -3.0103, 0.01);
+  EXPECT_NEAR(gainDb(probe.LowPass(1), 15000.), -3.0103, 0.01);
+  EXPECT_NEAR(gainDb(probe.HiPass(1), 2000.), 0., 0.01);
+
+  // A new host rate keeps the corners without a new announcement.
+  plug.HostSetStreamFormat(96000., 512, 2, 2);
+  const double newChainRate = 2. * 96000.; // measured below at the old rate, so the corner moves by the ratio
+  EXPECT_NEAR(gainDb(probe.HiPass(0), 80. * chainRate / newChainRate), -3.0103, 0.01);
+  EXPECT_NEAR(gainDb(probe.LowPass(0), 15000. * chainRate / newChainRate), -3.0103, 0.01);
 }

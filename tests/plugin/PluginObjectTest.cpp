@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
 #include "ZorvekQuindrelle_AU.h"
 #include "formats/FormatIdentity.h"
+#include "host/PluginHost.h"
+#include "tests/plugin/ZorvekQuindrelleProbe.h"
 
 using namespace iplug;
 
@@ -182,4 +187,36 @@ TEST(FormatIdentity, DerivedFromTheRecord)
   EXPECT_EQ(aax.parameterIds[1], "1");
   EXPECT_EQ(aax.parameterIds.back(), "18");
   EXPECT_EQ(FourCCToString(aax.stateChunkId), "Qx4m");
+}
+
+TEST(PluginObject, TolerancesAreFourConsecutiveDraws)
+{
+  // Channel models built alone from the same seed draw the same sequence.
+  std::srand(1234);
+  const std::vector<AnalogModels> alone(4);
+
+  std::srand(1234);
+  PluginHost first;
+  PluginHost second;
+  EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(0).mTolerance, alone[0].mTolerance);
+  EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(1).mTolerance, alone[1].mTolerance);
+  EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(0).mTolerance, alone[2].mTolerance);
+  EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(1).mTolerance, alone[3].mTolerance);
+}
+
+TEST(PluginObject, TolerancesTakeTwentyValues)
+{
+  std::set<long> seen;
+  for (int i = 0; i < 200; ++i)
+  {
+    PluginHost host;
+    for (int c = 0; c < 2; ++c)
+    {
+      const double t = ZorvekQuindrelleProbe{host.Plug()}.Model(c).mTolerance;
+      EXPECT_GE(t, -0.09);
+      EXPECT_LE(t, 0.10);
+      seen.insert(std::lround(t * 100.));
+    }
+  }
+  EXPECT_EQ(seen.size(), 20u);
 }

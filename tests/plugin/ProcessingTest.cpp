@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -47,11 +46,6 @@ void MakeLinear(PluginHost& host)
   ZorvekQuindrelle& plug = host.Plug();
   plug.HostSetParameter(kSaturation, 0.);
   plug.HostSetParameter(kHiss, 0.);
-}
-
-void SetGain(ZorvekQuindrelle& plug, int paramIdx, double db)
-{
-  plug.SendParameterValueFromUI(paramIdx, plug.GetParam(paramIdx)->ToNormalized(db));
 }
 
 } // namespace
@@ -201,95 +195,6 @@ TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
   EXPECT_EQ(plug.GetParam(kInputGain)->Value(), -20.);
   EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), 20.);
   host.Idle(); // delivers on the main thread; no window is open, so nothing moves
-}
-
-TEST(Parameters, LinkedGains)
-{
-  PluginHost host;
-  host.Prepare(48000., 512, 2);
-  ZorvekQuindrelle& plug = host.Plug();
-  const ZorvekQuindrelleProbe probe{plug};
-
-  SetGain(plug, kInputGain, 6.);
-  EXPECT_NEAR(plug.GetParam(kOutputGain)->Value(), -6., 1e-12);
-  probe.ApplyParamChanges();
-  EXPECT_NEAR(probe.OutputGain(), DbToGain(-6.), 1e-12);
-  EXPECT_NEAR(probe.Model(0).mInputGain, DbToGain(6.), 1e-12);
-  SetGain(plug, kOutputGain, -3.);
-  EXPECT_NEAR(plug.GetParam(kInputGain)->Value(), 3., 1e-12);
-  probe.ApplyParamChanges();
-  EXPECT_NEAR(probe.Model(1).mInputGain, DbToGain(3.), 1e-12);
-
-  // A restore keeps both stored values.
-  plug.GetParam(kInputGain)->Set(6.);
-  plug.GetParam(kOutputGain)->Set(-3.);
-  plug.OnParamReset(EParamSource::kPresetRecall);
-  probe.ApplyParamChanges();
-  EXPECT_EQ(plug.GetParam(kInputGain)->Value(), 6.);
-  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
-  EXPECT_NEAR(probe.OutputGain(), DbToGain(-3.), 1e-12);
-
-  plug.HostSetParameter(kLinkIOGain, 0.);
-  SetGain(plug, kInputGain, 12.);
-  EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), -3.);
-}
-
-TEST(Parameters, AgeAndHeadroom)
-{
-  PluginHost host;
-  host.Prepare(44100., 512, 2);
-  ZorvekQuindrelle& plug = host.Plug();
-  const ZorvekQuindrelleProbe probe{plug};
-  EXPECT_NEAR(probe.Model(0).mHeadroomGain, DbToGain(18.), 1e-9);
-
-  plug.HostSetParameter(kAge, 0.5); // 15 years
-  probe.ApplyParamChanges();
-  for (int c = 0; c < 2; ++c)
-  {
-    const AnalogModels& model = probe.Model(c);
-    EXPECT_EQ(model.mAge, 0.5);
-    EXPECT_NEAR(model.highPassCornerHz(), 50. + 10. * model.mTolerance, 1e-9);
-    EXPECT_NEAR(model.lowPassCornerHz(), 15000. + 20000. * model.mTolerance, 1e-9);
-    EXPECT_NEAR(model.mHeadroomGain, DbToGain(0.75 * 18.), 1e-9);
-  }
-  plug.HostSetParameter(kHeadroom, 0.);
-  probe.ApplyParamChanges();
-  EXPECT_EQ(probe.Model(0).mHeadroomGain, 1.);
-  plug.HostSetParameter(kHeadroom, 1.);
-  plug.HostSetParameter(kAge, 1.);
-  probe.ApplyParamChanges();
-  EXPECT_NEAR(probe.Model(1).mHeadroomGain, DbToGain(9.), 1e-9);
-}
-
-TEST(Parameters, FiltersAreDesignedForTheOversampledRate)
-{
-  PluginHost host;
-  host.Prepare(44100., 512, 2);
-  ZorvekQuindrelle& plug = host.Plug();
-  plug.HostInitialize(); // the host announces every parameter again after the reset
-  const ZorvekQuindrelleProbe probe{plug};
-  const double chainRate = 4. * 44100.;
-
-  const auto gainDb = [chainRate](auto filter, double hz) {
-    const int n = static_cast<int>(chainRate); // one second
-    std::vector<double> x(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      x[static_cast<size_t>(i)] = std::sin(2. * std::numbers::pi * hz * i / chainRate);
-    filter.ProcessI(n, x.data(), 0);
-    double peak = 0.;
-    for (int i = n / 2; i < n; ++i)
-      peak = std::max(peak, std::fabs(x[static_cast<size_t>(i)]));
-    return 20. * std::log10(peak);
-  };
-  EXPECT_NEAR(gainDb(probe.HiPass(0), 80.), -3.0103, 0.01);
-  EXPECT_NEAR(gainDb(probe.LowPass(1), 15000.), -3.0103, 0.01);
-  EXPECT_NEAR(gainDb(probe.HiPass(1), 2000.), 0., 0.01);
-
-  // A new host rate keeps the corners without a new announcement.
-  plug.HostSetStreamFormat(96000., 512, 2, 2);
-  const double newChainRate = 2. * 96000.; // measured below at the old rate, so the corner moves by the ratio
-  EXPECT_NEAR(gainDb(probe.HiPass(0), 80. * chainRate / newChainRate), -3.0103, 0.01);
-  EXPECT_NEAR(gainDb(probe.LowPass(0), 15000. * chainRate / newChainRate), -3.0103, 0.01);
 }
 
 TEST(Processing, MicModeCancelsAroundALinearChain)
@@ -531,37 +436,4 @@ TEST(Processing, BlockProcessingAllocatesAndLocksNothing)
   audio.join();
   EXPECT_EQ(allocation_counter::Count(), 0);
   EXPECT_EQ(allocation_counter::LockCount(), 0);
-}
-
-TEST(PluginObject, TolerancesAreFourConsecutiveDraws)
-{
-  std::srand(1234);
-  std::vector<double> expected;
-  for (int i = 0; i < 4; ++i)
-    expected.push_back((std::rand() % 20 - 9) / 100.0);
-
-  std::srand(1234);
-  PluginHost first;
-  PluginHost second;
-  EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(0).mTolerance, expected[0]);
-  EXPECT_EQ(ZorvekQuindrelleProbe{first.Plug()}.Model(1).mTolerance, expected[1]);
-  EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(0).mTolerance, expected[2]);
-  EXPECT_EQ(ZorvekQuindrelleProbe{second.Plug()}.Model(1).mTolerance, expected[3]);
-}
-
-TEST(PluginObject, TolerancesTakeTwentyValues)
-{
-  std::set<long> seen;
-  for (int i = 0; i < 200; ++i)
-  {
-    PluginHost host;
-    for (int c = 0; c < 2; ++c)
-    {
-      const double t = ZorvekQuindrelleProbe{host.Plug()}.Model(c).mTolerance;
-      EXPECT_GE(t, -0.09);
-      EXPECT_LE(t, 0.10);
-      seen.insert(std::lround(t * 100.));
-    }
-  }
-  EXPECT_EQ(seen.size(), 20u);
 }
