@@ -8,7 +8,27 @@
 namespace iplug
 {
 
-thread_local bool IPlugProcessor::sInAudioCallback = false;
+namespace
+{
+// Out of line: GCC's null-pointer check misreads inline stores to a thread_local class member.
+thread_local bool tInAudioCallback = false;
+} // namespace
+
+bool IPlugProcessor::IsAudioThread() noexcept
+{
+  return tInAudioCallback;
+}
+
+IPlugProcessor::AudioCallbackScope::AudioCallbackScope() noexcept
+: mOuter(tInAudioCallback)
+{
+  tInAudioCallback = true;
+}
+
+IPlugProcessor::AudioCallbackScope::~AudioCallbackScope()
+{
+  tInAudioCallback = mOuter;
+}
 
 IPlugProcessor::IPlugProcessor(const Config& config)
 : mLatency(config.latency)

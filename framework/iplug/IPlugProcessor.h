@@ -52,15 +52,15 @@ public:
 
   /** True on the thread that runs a format's audio callback, for the span of that callback: work that
       may wait (a lock another thread holds) is handed elsewhere there. */
-  static bool IsAudioThread() noexcept { return sInAudioCallback; }
+  static bool IsAudioThread() noexcept;
 
 protected:
   /** Formats hold one for the span of their audio callback, parameter changes included. */
   class AudioCallbackScope
   {
   public:
-    AudioCallbackScope() noexcept : mOuter(sInAudioCallback) { sInAudioCallback = true; }
-    ~AudioCallbackScope() { sInAudioCallback = mOuter; }
+    AudioCallbackScope() noexcept;
+    ~AudioCallbackScope();
     AudioCallbackScope(const AudioCallbackScope&) = delete;
     AudioCallbackScope& operator=(const AudioCallbackScope&) = delete;
 
@@ -82,8 +82,6 @@ private:
   int mTailSize = 0;
   std::atomic<bool> mTransportIsRunning{false}; // audio thread writes, main thread reads
   std::vector<IOConfig> mIOConfigs;
-
-  static thread_local bool sInAudioCallback;
 };
 
 } // namespace iplug
