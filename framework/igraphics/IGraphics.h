@@ -21,6 +21,7 @@ namespace iplug::igraphics
 class IGEditorDelegate;
 class IControl;
 class IFont;
+class IGraphicsPlatform;
 class ISVG;
 
 /** The drawing context of one open window: an off-screen Cairo ARGB canvas of Width() x Height()
@@ -384,17 +385,20 @@ private:
 
   void CreateCanvas();
   void ReleaseCanvas();
+  bool CanvasFitsWindow() const;
+  /** Hands the redrawn area (canvas units) to the platform. */
+  void PresentCanvas(const IRECT& area);
   void DrawBackground();
+  /** The context drawing goes to: the innermost open layer's, else the canvas's. */
   _cairo* Context() const;
   void ApplyBaseClip();
   void DropLayersAbove(size_t depth);
+  /** The record of a call; the blend is the default one when the call had none. */
+  static DrawOp MakeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, const IRECT& rect = {}, std::vector<float> args = {});
+  /** As MakeOp, with the outline's thickness and stroke options. */
+  static DrawOp MakeStrokeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, float thickness, const IStrokeOptions& options,
+                             const IRECT& rect = {}, std::vector<float> args = {});
   void Record(DrawOp op);
-  /** Fills the path that makePath(context) builds with the op's colour and blend, then records the op. */
-  template <typename MakePath>
-  void FillShape(DrawOp op, MakePath&& makePath);
-  /** Strokes that path with the op's colour, blend, thickness and stroke options, then records the op. */
-  template <typename MakePath>
-  void StrokeShape(DrawOp op, MakePath&& makePath);
   void RoundRectPath(const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL);
   void ArcPath(float cx, float cy, float r, float a1, float a2);
   void AttachCommon(IControl& control, int ctrlTag, const char* group);
@@ -412,6 +416,7 @@ private:
   int mMinHeight = 0;
   int mMaxHeight = 0;
 
+  std::unique_ptr<IGraphicsPlatform> mPlatform;
   _cairo_surface* mSurface = nullptr;
   _cairo* mContext = nullptr;
   std::vector<LayerContext> mLayerStack;

@@ -1,4 +1,4 @@
-#include "igraphics/IFont.h"
+#include "igraphics/drawing/IFont.h"
 
 #include <cairo.h>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "igraphics/ISVG.h"
+#include "igraphics/drawing/ISVG.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
