@@ -45,7 +45,7 @@ class ISVG;
 class IGraphics
 {
 public:
-  /** One entry of the draw record: what a drawing call asked for, in canvas units. */
+  /** What a drawing call asked for, in canvas units, as a recorder receives it. */
   enum class EDrawOp
   {
     FillRect,       // mRect
@@ -87,6 +87,17 @@ public:
     std::string mText;
     IText mTextStyle;
     IControl* mControl = nullptr; // the control being drawn by Draw, if any
+  };
+
+  /** Receives every drawing call while it is installed (SetDrawRecorder): a test aid. Without one
+      nothing is recorded. */
+  class DrawRecorder
+  {
+  public:
+    virtual ~DrawRecorder() = default;
+    /** A redraw of an area begins (Draw); the calls before it belong to what came earlier. */
+    virtual void BeginDraw() = 0;
+    virtual void Record(const DrawOp& op) = 0;
   };
 
   /** What a file dialog was asked to show. */
@@ -176,7 +187,7 @@ public:
       marks them clean. False when nothing needs redrawing. */
   bool IsDirty(IRECT& dirtyArea);
   /** Redraws the area: the background, then every visible control whose rectangle meets it, in attach
-      order, then the corner handle. The draw record is restarted. */
+      order, then the corner handle. */
   void Draw(const IRECT& dirtyArea);
   /** One tick of the window's frame timer: the clock moves by one frame, then the dirty area is drawn.
       True when something was drawn. */
@@ -342,10 +353,10 @@ public:
   EMsgBoxType GetMessageBoxType() const;
   void CompleteMessageBox(EMsgBoxResult result);
 
-  // --- Tests: the draw record, the pixels, snapshots ----------------------------------------------
+  // --- Tests: the drawing calls, the pixels, snapshots -------------------------------------------
 
-  const std::vector<DrawOp>& GetDrawRecord() const { return mDrawRecord; }
-  void ClearDrawRecord() { mDrawRecord.clear(); }
+  /** Not owned; null removes the recorder. */
+  void SetDrawRecorder(DrawRecorder* pRecorder) { mRecorder = pRecorder; }
   /** The canvas pixel under a canvas point, un-premultiplied. */
   IColor GetPixel(float x, float y) const;
   /** Writes the whole window, redrawn, as a PNG of WindowWidth() x WindowHeight(). */
@@ -398,6 +409,7 @@ private:
   /** As MakeOp, with the outline's thickness and stroke options. */
   static DrawOp MakeStrokeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, float thickness, const IStrokeOptions& options,
                              const IRECT& rect = {}, std::vector<float> args = {});
+  /** Hands the op, with the control being drawn, to the recorder; callers build it only when one is installed. */
   void Record(DrawOp op);
   void RoundRectPath(const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL);
   void ArcPath(float cx, float cy, float r, float a1, float a2);
@@ -431,7 +443,7 @@ private:
   double mTimeMs = 0.;
   bool mAllDirty = true;
   IControl* mDrawingControl = nullptr;
-  std::vector<DrawOp> mDrawRecord;
+  DrawRecorder* mRecorder = nullptr;
 
   IControl* mMouseCapture = nullptr;
   IControl* mMouseOver = nullptr;

@@ -54,7 +54,8 @@ void Blur(std::vector<float>& image, int width, int height, const std::vector<fl
 
 void IGraphics::StartLayer(IControl* pOwner, const IRECT& bounds, bool /*cacheable*/)
 {
-  Record(MakeOp(EDrawOp::StartLayer, {}, nullptr, bounds));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::StartLayer, {}, nullptr, bounds));
 
   const IRECT device = bounds.GetScaled(mDrawScale).GetPixelAligned();
   const int w = std::max(1, static_cast<int>(device.W()));
@@ -75,7 +76,8 @@ ILayerPtr IGraphics::EndLayer()
   cairo_destroy(top.mContext);
   cairo_surface_flush(top.mLayer->GetSurface());
 
-  Record(MakeOp(EDrawOp::EndLayer, {}, nullptr, top.mLayer->Bounds()));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::EndLayer, {}, nullptr, top.mLayer->Bounds()));
   return std::move(top.mLayer);
 }
 
@@ -88,10 +90,13 @@ void IGraphics::ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow)
 {
   if (!layer)
     return;
-  DrawOp op = MakeOp(EDrawOp::DropShadow, shadow.mPattern.GetColor(), nullptr, layer->Bounds(),
-                     {shadow.mBlurSize, shadow.mXOffset, shadow.mYOffset, shadow.mOpacity, shadow.mDrawForeground ? 1.f : 0.f});
-  op.mPattern = shadow.mPattern;
-  Record(std::move(op));
+  if (mRecorder)
+  {
+    DrawOp op = MakeOp(EDrawOp::DropShadow, shadow.mPattern.GetColor(), nullptr, layer->Bounds(),
+                       {shadow.mBlurSize, shadow.mXOffset, shadow.mYOffset, shadow.mOpacity, shadow.mDrawForeground ? 1.f : 0.f});
+    op.mPattern = shadow.mPattern;
+    Record(std::move(op));
+  }
 
   cairo_surface_t* surface = layer->GetSurface();
   cairo_surface_flush(surface);
@@ -172,7 +177,8 @@ void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* pBlend)
 {
   if (!layer)
     return;
-  Record(MakeOp(EDrawOp::DrawLayer, {}, pBlend, layer->Bounds()));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::DrawLayer, {}, pBlend, layer->Bounds()));
 
   const float s = layer->GetDrawScale();
   const IRECT device = layer->Bounds().GetScaled(s).GetPixelAligned();

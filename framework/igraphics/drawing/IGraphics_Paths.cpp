@@ -97,9 +97,12 @@ void IGraphics::PathClose()
 
 void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* pBlend)
 {
-  DrawOp op = MakeOp(EDrawOp::PathFill, pattern.GetColor(), pBlend);
-  op.mPattern = pattern;
-  Record(std::move(op));
+  if (mRecorder)
+  {
+    DrawOp op = MakeOp(EDrawOp::PathFill, pattern.GetColor(), pBlend);
+    op.mPattern = pattern;
+    Record(std::move(op));
+  }
 
   cairo_t* cr = Context();
   cairo_save(cr);
@@ -114,9 +117,12 @@ void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, c
 
 void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options, const IBlend* pBlend)
 {
-  DrawOp op = MakeStrokeOp(EDrawOp::PathStroke, pattern.GetColor(), pBlend, thickness, options);
-  op.mPattern = pattern;
-  Record(std::move(op));
+  if (mRecorder)
+  {
+    DrawOp op = MakeStrokeOp(EDrawOp::PathStroke, pattern.GetColor(), pBlend, thickness, options);
+    op.mPattern = pattern;
+    Record(std::move(op));
+  }
 
   cairo_t* cr = Context();
   cairo_save(cr);

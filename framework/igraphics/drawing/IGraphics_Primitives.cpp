@@ -12,13 +12,15 @@ namespace iplug::igraphics
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend)
 {
   FillShape(Context(), color, pBlend, [&](cairo_t*) { PathRect(bounds); });
-  Record(MakeOp(EDrawOp::FillRect, color, pBlend, bounds));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::FillRect, color, pBlend, bounds));
 }
 
 void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness)
 {
   StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { PathRect(bounds); });
-  Record(MakeStrokeOp(EDrawOp::DrawRect, color, pBlend, thickness, {}, bounds));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawRect, color, pBlend, thickness, {}, bounds));
 }
 
 void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius, const IBlend* pBlend)
@@ -30,7 +32,8 @@ void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cR
                               const IBlend* pBlend)
 {
   FillShape(Context(), color, pBlend, [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
-  Record(MakeOp(EDrawOp::FillRoundRect, color, pBlend, bounds, {cRTL, cRTR, cRBR, cRBL}));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::FillRoundRect, color, pBlend, bounds, {cRTL, cRTR, cRBR, cRBL}));
 }
 
 void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius, const IBlend* pBlend, float thickness)
@@ -42,44 +45,51 @@ void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float cR
                               const IBlend* pBlend, float thickness)
 {
   StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
-  Record(MakeStrokeOp(EDrawOp::DrawRoundRect, color, pBlend, thickness, {}, bounds, {cRTL, cRTR, cRBR, cRBL}));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawRoundRect, color, pBlend, thickness, {}, bounds, {cRTL, cRTR, cRBR, cRBL}));
 }
 
 void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend)
 {
   FillShape(Context(), color, pBlend, [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
-  Record(MakeOp(EDrawOp::FillCircle, color, pBlend, {}, {cx, cy, r}));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::FillCircle, color, pBlend, {}, {cx, cy, r}));
 }
 
 void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend, float thickness)
 {
   StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
-  Record(MakeStrokeOp(EDrawOp::DrawCircle, color, pBlend, thickness, {}, {}, {cx, cy, r}));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawCircle, color, pBlend, thickness, {}, {}, {cx, cy, r}));
 }
 
 void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend)
 {
   FillShape(Context(), color, pBlend, [&](cairo_t*) { PathEllipse(bounds); });
-  Record(MakeOp(EDrawOp::FillEllipse, color, pBlend, bounds));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::FillEllipse, color, pBlend, bounds));
 }
 
 void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness)
 {
   StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { PathEllipse(bounds); });
-  Record(MakeStrokeOp(EDrawOp::DrawEllipse, color, pBlend, thickness, {}, bounds));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawEllipse, color, pBlend, thickness, {}, bounds));
 }
 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* pBlend)
 {
   FillShape(Context(), color, pBlend, [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
-  Record(MakeOp(EDrawOp::FillTriangle, color, pBlend, {}, {x1, y1, x2, y2, x3, y3}));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::FillTriangle, color, pBlend, {}, {x1, y1, x2, y2, x3, y3}));
 }
 
 void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* pBlend,
                              float thickness)
 {
   StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
-  Record(MakeStrokeOp(EDrawOp::DrawTriangle, color, pBlend, thickness, {}, {}, {x1, y1, x2, y2, x3, y3}));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawTriangle, color, pBlend, thickness, {}, {}, {x1, y1, x2, y2, x3, y3}));
 }
 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend, float thickness,
@@ -89,7 +99,8 @@ void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, floa
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
   });
-  Record(MakeStrokeOp(EDrawOp::DrawLine, color, pBlend, thickness, options, {}, {x1, y1, x2, y2}));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawLine, color, pBlend, thickness, options, {}, {x1, y1, x2, y2}));
 }
 
 void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax, const IBlend* pBlend,
@@ -102,14 +113,16 @@ void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float an
     cairo_move_to(cr, cx + rMin * c, cy + rMin * s);
     cairo_line_to(cr, cx + rMax * c, cy + rMax * s);
   });
-  Record(MakeStrokeOp(EDrawOp::DrawRadialLine, color, pBlend, thickness, options, {}, {cx, cy, angle, rMin, rMax}));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawRadialLine, color, pBlend, thickness, options, {}, {cx, cy, angle, rMin, rMax}));
 }
 
 void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* pBlend, float thickness,
                         const IStrokeOptions& options)
 {
   StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t*) { ArcPath(cx, cy, r, a1, a2); });
-  Record(MakeStrokeOp(EDrawOp::DrawArc, color, pBlend, thickness, options, {}, {cx, cy, r, a1, a2}));
+  if (mRecorder)
+    Record(MakeStrokeOp(EDrawOp::DrawArc, color, pBlend, thickness, options, {}, {cx, cy, r, a1, a2}));
 }
 
 void IGraphics::FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* pBlend)
@@ -119,7 +132,8 @@ void IGraphics::FillArc(const IColor& color, float cx, float cy, float r, float 
     ArcPath(cx, cy, r, a1, a2);
     cairo_close_path(cr);
   });
-  Record(MakeOp(EDrawOp::FillArc, color, pBlend, {}, {cx, cy, r, a1, a2}));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::FillArc, color, pBlend, {}, {cx, cy, r, a1, a2}));
 }
 
 void IGraphics::DrawData(const IColor& color, const IRECT& bounds, const float* normYPoints, int nPoints, const float* normXPoints,
@@ -163,7 +177,8 @@ void IGraphics::DrawData(const IColor& color, const IRECT& bounds, const float* 
     else
       StrokeShape(Context(), color, pBlend, thickness, {}, curve);
   }
-  Record(fill ? MakeOp(EDrawOp::FillData, color, nullptr, bounds, std::move(points))
+  if (mRecorder)
+    Record(fill ? MakeOp(EDrawOp::FillData, color, nullptr, bounds, std::move(points))
               : MakeStrokeOp(EDrawOp::DrawData, color, pBlend, thickness, {}, bounds, std::move(points)));
 }
 

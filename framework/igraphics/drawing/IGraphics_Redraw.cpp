@@ -12,7 +12,8 @@ namespace iplug::igraphics
 
 void IGraphics::Draw(const IRECT& dirtyArea)
 {
-  mDrawRecord.clear();
+  if (mRecorder)
+    mRecorder->BeginDraw();
   const IRECT area = AlignToDevice(dirtyArea, mDrawScale).Intersect(GetBounds());
   if (area.Empty())
     return;
@@ -41,7 +42,8 @@ void IGraphics::DrawBackground()
 {
   if (!mBackground)
     return;
-  Record(MakeOp(EDrawOp::DrawSVG, {}, nullptr, GetBounds()));
+  if (mRecorder)
+    Record(MakeOp(EDrawOp::DrawSVG, {}, nullptr, GetBounds()));
 
   // The picture never changes: it is rendered once per draw scale and then copied.
   if (!mBackgroundCache)
@@ -117,7 +119,7 @@ IGraphics::DrawOp IGraphics::MakeStrokeOp(EDrawOp type, const IColor& color, con
 void IGraphics::Record(DrawOp op)
 {
   op.mControl = mDrawingControl;
-  mDrawRecord.push_back(std::move(op));
+  mRecorder->Record(op);
 }
 
 } // namespace iplug::igraphics

@@ -75,10 +75,13 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
       font->AppendTextPath(cr, str, box.L, box.T + font->Ascent(text.mSize), text.mSize);
     });
   }
-  DrawOp op = MakeOp(EDrawOp::DrawText, text.mFGColor, pBlend, bounds);
-  op.mText = str ? str : "";
-  op.mTextStyle = text;
-  Record(std::move(op));
+  if (mRecorder)
+  {
+    DrawOp op = MakeOp(EDrawOp::DrawText, text.mFGColor, pBlend, bounds);
+    op.mText = str ? str : "";
+    op.mTextStyle = text;
+    Record(std::move(op));
+  }
 }
 
 } // namespace iplug::igraphics
