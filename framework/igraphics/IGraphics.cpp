@@ -1,7 +1,6 @@
 #include "igraphics/IGraphics.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <filesystem>
 
@@ -44,8 +43,6 @@ IGraphics::~IGraphics()
   mMouseOver = nullptr;
   mControls.clear();
   mCornerResizer.reset();
-  DropLayersAbove(0);
-  ReleaseCanvas();
 }
 
 // --- Size and scale ---------------------------------------------------------------------------------
@@ -96,10 +93,7 @@ void IGraphics::Resize(int width, int height, float scale)
   const bool scaleChanged = newScale != mDrawScale;
   mDrawScale = newScale;
   if (scaleChanged || !CanvasFitsWindow())
-  {
-    ReleaseCanvas();
     CreateCanvas();
-  }
   ForAllControlsFunc([](IControl& control) { control.OnRescale(); });
   mAllDirty = true;
 }
@@ -135,9 +129,7 @@ bool IGraphics::AttachSVGBackground(const char* fileName)
   if (!svg)
     return false;
   mBackground = std::move(svg);
-  if (mBackgroundCache)
-    cairo_surface_destroy(mBackgroundCache);
-  mBackgroundCache = nullptr;
+  mBackgroundCache.reset();
   mAllDirty = true;
   return true;
 }

@@ -11,9 +11,7 @@
 #include "igraphics/IGraphicsStructs.h"
 #include "igraphics/ILayer.h"
 #include "igraphics/IPopupMenu.h"
-
-struct _cairo;
-struct _cairo_surface;
+#include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
@@ -391,11 +389,11 @@ private:
   struct LayerContext
   {
     ILayerPtr mLayer;
-    _cairo* mContext = nullptr;
+    CairoPtr mContext;
   };
 
+  /** A new canvas at the window's size in device pixels, drawn at the draw scale. */
   void CreateCanvas();
-  void ReleaseCanvas();
   bool CanvasFitsWindow() const;
   /** Hands the redrawn area (canvas units) to the platform. */
   void PresentCanvas(const IRECT& area);
@@ -429,15 +427,15 @@ private:
   int mMaxHeight = 0;
 
   std::unique_ptr<IGraphicsPlatform> mPlatform;
-  _cairo_surface* mSurface = nullptr;
-  _cairo* mContext = nullptr;
+  CairoSurfacePtr mSurface;
+  CairoPtr mContext;
   std::vector<LayerContext> mLayerStack;
   IRECT mBaseClip; // the area being drawn now; PathClipRegion stays inside it
 
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<IControl> mCornerResizer;
   std::unique_ptr<ISVG> mBackground;
-  _cairo_surface* mBackgroundCache = nullptr; // the background rendered at the draw scale; null until drawn
+  CairoSurfacePtr mBackgroundCache; // the background rendered at the draw scale; null until drawn
   std::map<std::string, std::unique_ptr<IFont>> mFonts;
 
   double mTimeMs = 0.;

@@ -8,6 +8,7 @@
 #include "igraphics/IControl.h"
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
+#include "igraphics/drawing/CairoHandles.h"
 
 #include "DrawRecord.h"
 
@@ -356,11 +357,10 @@ TEST(IGraphicsSnapshot, PngHasTheWindowSizeAtEachScale)
   {
     g.SetDrawScale(scale);
     ASSERT_TRUE(g.Snapshot(path.string().c_str()));
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
-    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(png), w);
-    EXPECT_EQ(cairo_image_surface_get_height(png), h);
-    cairo_surface_destroy(png);
+    const CairoSurfacePtr png(cairo_image_surface_create_from_png(path.string().c_str()));
+    ASSERT_EQ(cairo_surface_status(png.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png.get()), w);
+    EXPECT_EQ(cairo_image_surface_get_height(png.get()), h);
     // Canvas units stay the same: the control's middle is green at every scale.
     EXPECT_TRUE(Near(g.GetPixel(150, 150), COLOR_GREEN));
     EXPECT_EQ(g.GetPixel(250, 150), COLOR_TRANSPARENT);

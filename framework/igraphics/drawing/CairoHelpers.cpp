@@ -72,17 +72,16 @@ void SetSourcePattern(cairo_t* cr, const IPattern& pattern, const IBlend* pBlend
     SetSourceColor(cr, pattern.GetColor(), pBlend);
     return;
   }
-  cairo_pattern_t* p = pattern.mType == EPatternType::Linear
-                         ? cairo_pattern_create_linear(pattern.mX1, pattern.mY1, pattern.mX2, pattern.mY2)
-                         : cairo_pattern_create_radial(pattern.mX1, pattern.mY1, 0., pattern.mX1, pattern.mY1, pattern.mRadius);
+  const CairoPatternPtr p(pattern.mType == EPatternType::Linear
+                            ? cairo_pattern_create_linear(pattern.mX1, pattern.mY1, pattern.mX2, pattern.mY2)
+                            : cairo_pattern_create_radial(pattern.mX1, pattern.mY1, 0., pattern.mX1, pattern.mY1, pattern.mRadius));
   const double weight = BlendWeight(pBlend);
   for (const IColorStop& stop : pattern.mStops)
   {
     const IColor& c = stop.mColor;
-    cairo_pattern_add_color_stop_rgba(p, stop.mOffset, c.R / 255., c.G / 255., c.B / 255., c.A / 255. * weight);
+    cairo_pattern_add_color_stop_rgba(p.get(), stop.mOffset, c.R / 255., c.G / 255., c.B / 255., c.A / 255. * weight);
   }
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+  cairo_set_source(cr, p.get());
   cairo_set_operator(cr, CairoOperator(pBlend));
 }
 

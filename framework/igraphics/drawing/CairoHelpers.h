@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "igraphics/IGraphicsStructs.h"
+#include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
@@ -61,12 +62,11 @@ void StrokeShape(cairo_t* cr, const IColor& color, const IBlend* pBlend, float t
 template <typename MakeClip>
 void ClipKeepingPath(cairo_t* cr, MakeClip&& makeClip)
 {
-  cairo_path_t* path = cairo_copy_path(cr);
+  const CairoPathPtr path(cairo_copy_path(cr));
   cairo_new_path(cr);
   makeClip(cr);
   cairo_clip(cr);
-  cairo_append_path(cr, path);
-  cairo_path_destroy(path);
+  cairo_append_path(cr, path.get());
 }
 
 } // namespace iplug::igraphics

@@ -50,6 +50,60 @@ void Blur(std::vector<float>& image, int width, int height, const std::vector<fl
   }
 }
 
+/** The alpha of an image surface's pixels, 0 to 1, row by row. */
+std::vector<float> Coverage(cairo_surface_t* surface)
+{
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<float> alpha(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+  {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x)
+      alpha[static_cast<size_t>(y * w + x)] = static_cast<float>(row[x] >> 24) / 255.f;
+  }
+  return alpha;
+}
+
+/** A normalised Gaussian of 2 radius + 1 taps whose sigma is half the radius. */
+std::vector<float> GaussianKernel(int radius)
+{
+  const double sigma = 0.5 * radius;
+  std::vector<float> kernel(static_cast<size_t>(2 * radius + 1));
+  double sum = 0.;
+  for (int k = -radius; k <= radius; ++k)
+  {
+    const double v = std::exp(-0.5 * k * k / (sigma * sigma));
+    kernel[static_cast<size_t>(k + radius)] = static_cast<float>(v);
+    sum += v;
+  }
+  for (float& v : kernel)
+    v = static_cast<float>(v / sum);
+  return kernel;
+}
+
+/** An A8 mask of the coverage scaled by the opacity. */
+CairoSurfacePtr AlphaMask(const std::vector<float>& alpha, int width, int height, float opacity)
+{
+  CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  cairo_surface_flush(mask.get());
+  unsigned char* maskData = cairo_image_surface_get_data(mask.get());
+  const int maskStride = cairo_image_surface_get_stride(mask.get());
+  for (int y = 0; y < height; ++y)
+  {
+    for (int x = 0; x < width; ++x)
+    {
+      const float a = std::clamp(alpha[static_cast<size_t>(y * width + x)] * opacity, 0.f, 1.f);
+      maskData[y * maskStride + x] = static_cast<unsigned char>(std::lround(a * 255.f));
+    }
+  }
+  cairo_surface_mark_dirty(mask.get());
+  return mask;
+}
+
 } // namespace
 
 void IGraphics::StartLayer(IControl* pOwner, const IRECT& bounds, bool /*cacheable*/)
@@ -60,11 +114,11 @@ void IGraphics::StartLayer(IControl* pOwner, const IRECT& bounds, bool /*cacheab
   const IRECT device = bounds.GetScaled(mDrawScale).GetPixelAligned();
   const int w = std::max(1, static_cast<int>(device.W()));
   const int h = std::max(1, static_cast<int>(device.H()));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, -device.L, -device.T);
-  cairo_scale(cr, mDrawScale, mDrawScale);
-  mLayerStack.push_back({std::make_unique<ILayer>(surface, bounds, pOwner, mDrawScale), cr});
+  CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  CairoPtr cr(cairo_create(surface.get()));
+  cairo_translate(cr.get(), -device.L, -device.T);
+  cairo_scale(cr.get(), mDrawScale, mDrawScale);
+  mLayerStack.push_back({std::make_unique<ILayer>(std::move(surface), bounds, pOwner, mDrawScale), std::move(cr)});
 }
 
 ILayerPtr IGraphics::EndLayer()
@@ -73,7 +127,7 @@ ILayerPtr IGraphics::EndLayer()
     return nullptr;
   LayerContext top = std::move(mLayerStack.back());
   mLayerStack.pop_back();
-  cairo_destroy(top.mContext);
+  top.mContext.reset();
   cairo_surface_flush(top.mLayer->GetSurface());
 
   if (mRecorder)
@@ -98,78 +152,40 @@ void IGraphics::ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow)
     Record(std::move(op));
   }
 
+  // The content's coverage, blurred: a Gaussian whose kernel reaches the blur size, sigma half of it.
   cairo_surface_t* surface = layer->GetSurface();
-  cairo_surface_flush(surface);
+  std::vector<float> alpha = Coverage(surface);
   const int w = cairo_image_surface_get_width(surface);
   const int h = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-
-  // The content's coverage, blurred: a Gaussian whose kernel reaches the blur size, sigma half of it.
-  std::vector<float> alpha(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-  {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x)
-      alpha[static_cast<size_t>(y * w + x)] = static_cast<float>(row[x] >> 24) / 255.f;
-  }
-  const int radius = static_cast<int>(std::ceil(std::max(0.f, shadow.mBlurSize) * layer->GetDrawScale()));
+  const float s = layer->GetDrawScale();
+  const int radius = static_cast<int>(std::ceil(std::max(0.f, shadow.mBlurSize) * s));
   if (radius > 0)
-  {
-    const double sigma = 0.5 * radius;
-    std::vector<float> kernel(static_cast<size_t>(2 * radius + 1));
-    double sum = 0.;
-    for (int k = -radius; k <= radius; ++k)
-    {
-      const double v = std::exp(-0.5 * k * k / (sigma * sigma));
-      kernel[static_cast<size_t>(k + radius)] = static_cast<float>(v);
-      sum += v;
-    }
-    for (float& v : kernel)
-      v = static_cast<float>(v / sum);
-    Blur(alpha, w, h, kernel);
-  }
-
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_surface_flush(mask);
-  unsigned char* maskData = cairo_image_surface_get_data(mask);
-  const int maskStride = cairo_image_surface_get_stride(mask);
-  const float opacity = std::clamp(shadow.mOpacity, 0.f, 1.f);
-  for (int y = 0; y < h; ++y)
-  {
-    for (int x = 0; x < w; ++x)
-    {
-      const float a = std::clamp(alpha[static_cast<size_t>(y * w + x)] * opacity, 0.f, 1.f);
-      maskData[y * maskStride + x] = static_cast<unsigned char>(std::lround(a * 255.f));
-    }
-  }
-  cairo_surface_mark_dirty(mask);
+    Blur(alpha, w, h, GaussianKernel(radius));
+  const CairoSurfacePtr mask = AlphaMask(alpha, w, h, std::clamp(shadow.mOpacity, 0.f, 1.f));
 
   // Shadow first, content above it, then the result replaces the layer's pixels.
-  const float s = layer->GetDrawScale();
   const IRECT device = layer->Bounds().GetScaled(s).GetPixelAligned();
-  cairo_surface_t* result = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(result);
-  cairo_translate(cr, -device.L + shadow.mXOffset * s, -device.T + shadow.mYOffset * s);
-  cairo_scale(cr, s, s);
-  SetSourcePattern(cr, shadow.mPattern, nullptr);
-  cairo_identity_matrix(cr);
-  cairo_mask_surface(cr, mask, shadow.mXOffset * s, shadow.mYOffset * s);
-  if (shadow.mDrawForeground)
+  const CairoSurfacePtr result(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   {
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_surface(cr, surface, 0., 0.);
-    cairo_paint(cr);
+    const CairoPtr cr(cairo_create(result.get()));
+    cairo_translate(cr.get(), -device.L + shadow.mXOffset * s, -device.T + shadow.mYOffset * s);
+    cairo_scale(cr.get(), s, s);
+    SetSourcePattern(cr.get(), shadow.mPattern, nullptr);
+    cairo_identity_matrix(cr.get());
+    cairo_mask_surface(cr.get(), mask.get(), shadow.mXOffset * s, shadow.mYOffset * s);
+    if (shadow.mDrawForeground)
+    {
+      cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+      cairo_set_source_surface(cr.get(), surface, 0., 0.);
+      cairo_paint(cr.get());
+    }
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(mask);
-
-  cairo_t* copy = cairo_create(surface);
-  cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(copy, result, 0., 0.);
-  cairo_paint(copy);
-  cairo_destroy(copy);
-  cairo_surface_destroy(result);
+  {
+    const CairoPtr copy(cairo_create(surface));
+    cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(copy.get(), result.get(), 0., 0.);
+    cairo_paint(copy.get());
+  }
   cairo_surface_flush(surface);
 }
 
@@ -195,10 +211,7 @@ void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* pBlend)
 void IGraphics::DropLayersAbove(size_t depth)
 {
   while (mLayerStack.size() > depth)
-  {
-    cairo_destroy(mLayerStack.back().mContext);
     mLayerStack.pop_back();
-  }
 }
 
 } // namespace iplug::igraphics

@@ -18,7 +18,7 @@ void IGraphics::Draw(const IRECT& dirtyArea)
   if (area.Empty())
     return;
 
-  cairo_t* cr = mContext;
+  cairo_t* cr = mContext.get();
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, area.L, area.T, area.W(), area.H());
@@ -48,18 +48,19 @@ void IGraphics::DrawBackground()
   // The picture never changes: it is rendered once per draw scale and then copied.
   if (!mBackgroundCache)
   {
-    mBackgroundCache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WindowWidth(), WindowHeight());
-    cairo_t* cr = cairo_create(mBackgroundCache);
-    cairo_scale(cr, mDrawScale, mDrawScale);
-    mBackground->Draw(cr, GetBounds());
-    cairo_destroy(cr);
-    cairo_surface_flush(mBackgroundCache);
+    mBackgroundCache.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WindowWidth(), WindowHeight()));
+    {
+      const CairoPtr cr(cairo_create(mBackgroundCache.get()));
+      cairo_scale(cr.get(), mDrawScale, mDrawScale);
+      mBackground->Draw(cr.get(), GetBounds());
+    }
+    cairo_surface_flush(mBackgroundCache.get());
   }
-  cairo_save(mContext);
-  cairo_identity_matrix(mContext);
-  cairo_set_source_surface(mContext, mBackgroundCache, 0., 0.);
-  cairo_paint(mContext);
-  cairo_restore(mContext);
+  cairo_save(mContext.get());
+  cairo_identity_matrix(mContext.get());
+  cairo_set_source_surface(mContext.get(), mBackgroundCache.get(), 0., 0.);
+  cairo_paint(mContext.get());
+  cairo_restore(mContext.get());
 }
 
 void IGraphics::DrawControl(IControl& control, const IRECT& area)
@@ -73,19 +74,19 @@ void IGraphics::DrawControl(IControl& control, const IRECT& area)
   mDrawingControl = &control;
   mBaseClip = clip;
   const size_t layerDepth = mLayerStack.size();
-  cairo_save(mContext);
+  cairo_save(mContext.get());
   ApplyBaseClip();
   control.Draw(*this);
   // A layer the control left open is dropped, so that the next control draws on the canvas.
   DropLayersAbove(layerDepth);
-  cairo_restore(mContext);
+  cairo_restore(mContext.get());
   mBaseClip = IRECT();
   mDrawingControl = nullptr;
 }
 
 cairo_t* IGraphics::Context() const
 {
-  return mLayerStack.empty() ? mContext : mLayerStack.back().mContext;
+  return mLayerStack.empty() ? mContext.get() : mLayerStack.back().mContext.get();
 }
 
 void IGraphics::ApplyBaseClip()

@@ -5,9 +5,9 @@
 namespace iplug::igraphics
 {
 
-_cairo_surface* IGraphicsOffscreen::CreateCanvas(int width, int height)
+CairoSurfacePtr IGraphicsOffscreen::CreateCanvas(int width, int height)
 {
-  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  return CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
 void IGraphicsOffscreen::Present(_cairo_surface* canvas, const IRECT& /*area*/)

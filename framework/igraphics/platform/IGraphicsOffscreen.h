@@ -9,7 +9,7 @@ namespace iplug::igraphics
 class IGraphicsOffscreen final : public IGraphicsPlatform
 {
 public:
-  _cairo_surface* CreateCanvas(int width, int height) override;
+  CairoSurfacePtr CreateCanvas(int width, int height) override;
   void Present(_cairo_surface* canvas, const IRECT& area) override;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "igraphics/IGraphicsStructs.h"
-
-struct _cairo_surface;
+#include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
@@ -16,8 +15,8 @@ class IGraphicsPlatform
 public:
   virtual ~IGraphicsPlatform() = default;
 
-  /** A new ARGB32 image surface of width x height device pixels, owned by the caller. */
-  virtual _cairo_surface* CreateCanvas(int width, int height) = 0;
+  /** A new ARGB32 image surface of width x height device pixels. */
+  virtual CairoSurfacePtr CreateCanvas(int width, int height) = 0;
   /** The canvas's pixels in area (device pixels) are final for this frame. */
   virtual void Present(_cairo_surface* canvas, const IRECT& area) = 0;
 };

@@ -12,41 +12,32 @@ namespace iplug::igraphics
 
 void IGraphics::CreateCanvas()
 {
+  // The background's cache belongs to the old draw scale.
+  mBackgroundCache.reset();
   mSurface = mPlatform->CreateCanvas(WindowWidth(), WindowHeight());
-  mContext = cairo_create(mSurface);
-  cairo_scale(mContext, mDrawScale, mDrawScale);
-}
-
-void IGraphics::ReleaseCanvas()
-{
-  if (mBackgroundCache)
-    cairo_surface_destroy(mBackgroundCache);
-  mBackgroundCache = nullptr;
-  cairo_destroy(mContext);
-  cairo_surface_destroy(mSurface);
-  mContext = nullptr;
-  mSurface = nullptr;
+  mContext.reset(cairo_create(mSurface.get()));
+  cairo_scale(mContext.get(), mDrawScale, mDrawScale);
 }
 
 bool IGraphics::CanvasFitsWindow() const
 {
-  return WindowWidth() == cairo_image_surface_get_width(mSurface) && WindowHeight() == cairo_image_surface_get_height(mSurface);
+  return WindowWidth() == cairo_image_surface_get_width(mSurface.get()) && WindowHeight() == cairo_image_surface_get_height(mSurface.get());
 }
 
 void IGraphics::PresentCanvas(const IRECT& area)
 {
-  mPlatform->Present(mSurface, area.GetScaled(mDrawScale).GetPixelAligned());
+  mPlatform->Present(mSurface.get(), area.GetScaled(mDrawScale).GetPixelAligned());
 }
 
 IColor IGraphics::GetPixel(float x, float y) const
 {
   const int px = static_cast<int>(std::floor(x * mDrawScale));
   const int py = static_cast<int>(std::floor(y * mDrawScale));
-  if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(mSurface) || py >= cairo_image_surface_get_height(mSurface))
+  if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(mSurface.get()) || py >= cairo_image_surface_get_height(mSurface.get()))
     return COLOR_TRANSPARENT;
-  cairo_surface_flush(mSurface);
-  const unsigned char* data = cairo_image_surface_get_data(mSurface);
-  const uint32_t argb = reinterpret_cast<const uint32_t*>(data + py * cairo_image_surface_get_stride(mSurface))[px];
+  cairo_surface_flush(mSurface.get());
+  const unsigned char* data = cairo_image_surface_get_data(mSurface.get());
+  const uint32_t argb = reinterpret_cast<const uint32_t*>(data + py * cairo_image_surface_get_stride(mSurface.get()))[px];
   const int a = static_cast<int>(argb >> 24);
   if (a == 0)
     return COLOR_TRANSPARENT;
@@ -57,7 +48,7 @@ IColor IGraphics::GetPixel(float x, float y) const
 bool IGraphics::Snapshot(const char* path)
 {
   DrawAll();
-  return path && cairo_surface_write_to_png(mSurface, path) == CAIRO_STATUS_SUCCESS;
+  return path && cairo_surface_write_to_png(mSurface.get(), path) == CAIRO_STATUS_SUCCESS;
 }
 
 } // namespace iplug::igraphics
