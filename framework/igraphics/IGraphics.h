@@ -22,12 +22,14 @@ class IFont;
 class IGraphicsPlatform;
 class ISVG;
 
-/** The drawing context of one open window: an off-screen Cairo ARGB canvas of Width() x Height()
-    canvas units, rendered at the draw scale, that owns the window's controls and routes events to them.
+/** The drawing context of one open window: a Cairo ARGB canvas of Width() x Height() canvas units,
+    rendered at the draw scale, that owns the window's controls and routes events to them. The canvas
+    comes from an IGraphicsPlatform (platform/), the off-screen one today; the drawing calls are
+    implemented by the Cairo back end in drawing/.
 
-    The platform's part (frame timer, mouse, menus, text fields, dialogs) is played by the host or a
-    test: it calls the On... event entry points in canvas units, DrawFrame() at FPS(), and answers the
-    pending menu or text entry with ChoosePopupMenuItem / CompleteTextEntry.
+    The rest of the platform's part (frame timer, mouse, menus, text fields, dialogs) is played by the
+    host or a test: it calls the On... event entry points in canvas units, DrawFrame() at FPS(), and
+    answers the pending menu or text entry with ChoosePopupMenuItem / CompleteTextEntry.
 
     What IGraphics calls on IControl (IControl.h owns these):
       attach: SetTag(int), SetGroup(const char*), SetGraphics(IGraphics*) (which runs OnInit, OnResize,

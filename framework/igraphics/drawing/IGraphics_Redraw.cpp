@@ -97,7 +97,8 @@ void IGraphics::ApplyBaseClip()
     ClipKeepingPath(cr, [this](cairo_t*) { PathRect(mBaseClip); });
 }
 
-IGraphics::DrawOp IGraphics::MakeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, const IRECT& rect, std::vector<float> args)
+IGraphics::DrawOp IGraphics::MakeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, const IRECT& rect,
+                                    std::vector<float> args)
 {
   DrawOp op;
   op.mType = type;

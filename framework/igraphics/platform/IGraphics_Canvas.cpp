@@ -21,7 +21,8 @@ void IGraphics::CreateCanvas()
 
 bool IGraphics::CanvasFitsWindow() const
 {
-  return WindowWidth() == cairo_image_surface_get_width(mSurface.get()) && WindowHeight() == cairo_image_surface_get_height(mSurface.get());
+  return WindowWidth() == cairo_image_surface_get_width(mSurface.get()) &&
+         WindowHeight() == cairo_image_surface_get_height(mSurface.get());
 }
 
 void IGraphics::PresentCanvas(const IRECT& area)
