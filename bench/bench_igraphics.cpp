@@ -90,7 +90,6 @@ static void BM_LayerDropShadow(benchmark::State& state)
     ILayerPtr layer = g.EndLayer();
     g.ApplyLayerDropShadow(layer, IShadow(COLOR_BLACK, 10.f, 0.f, 6.f, 0.8f));
     g.DrawLayer(layer);
-    g.ClearDrawRecord();
   }
 }
 BENCHMARK(BM_LayerDropShadow)->Unit(benchmark::kMicrosecond);

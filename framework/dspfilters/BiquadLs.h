@@ -12,7 +12,7 @@ BiquadStage designLowShelf(double normalizedFrequency, double gainDb, double she
 // One-section low-shelf filter. Setup changes only the coefficients; the history carries on, so a
 // shelf can be re-tuned while it runs.
 template <int Channels>
-class BiquadLs : public CascadeFilter<1, Channels>
+class BiquadLowShelf : public CascadeFilter<1, Channels>
 {
 public:
   void Setup(double normalizedFrequency, double gainDb, double shelfSlope) noexcept
@@ -20,8 +20,5 @@ public:
     this->mStages[0] = designLowShelf(normalizedFrequency, gainDb, shelfSlope);
   }
 };
-
-template <int Channels>
-using BiquadLowShelf = BiquadLs<Channels>;
 
 } // namespace Dsp

@@ -1,31 +1,13 @@
 #pragma once
 
+#include "dspfilters/ButterFilter.h"
 #include "dspfilters/Butterworth.h"
-#include "dspfilters/CascadeFilter.h"
-
-#include <cassert>
 
 namespace Dsp
 {
 
-// Butterworth high-pass of at most MaxOrder for Channels channels. The kit designs order 1 only.
-//
-// Design: setup(order, sampleRate, cutoffFrequency), cutoff in the unit of the rate, so
-// setup(1, 48000.0, 80.0) and setup(1, 1.0, 80.0 / 48000.0) give the same filter. The history is
-// kept, so a running filter can be re-tuned. Run it with ProcessI / ProcessII(count, samples,
-// channel). Until the first setup the filter passes the signal unchanged.
+// Butterworth high-pass of at most MaxOrder for Channels channels (order 1 only); see ButterFilter.
 template <int MaxOrder, int Channels>
-class ButterHighPass : public CascadeFilter<1, Channels>
-{
-  static_assert(MaxOrder == 1, "the kit designs first-order Butterworth filters only");
-
-public:
-  void setup(int order, double sampleRate, double cutoffFrequency) noexcept
-  {
-    assert(order == 1);
-    (void)order;
-    this->mStages[0] = designButterworthHighPass1(sampleRate, cutoffFrequency);
-  }
-};
+using ButterHighPass = ButterFilter<MaxOrder, Channels, designButterworthHighPass1>;
 
 } // namespace Dsp

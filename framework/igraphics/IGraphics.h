@@ -11,9 +11,7 @@
 #include "igraphics/IGraphicsStructs.h"
 #include "igraphics/ILayer.h"
 #include "igraphics/IPopupMenu.h"
-
-struct _cairo;
-struct _cairo_surface;
+#include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
@@ -21,14 +19,17 @@ namespace iplug::igraphics
 class IGEditorDelegate;
 class IControl;
 class IFont;
+class IGraphicsPlatform;
 class ISVG;
 
-/** The drawing context of one open window: an off-screen Cairo ARGB canvas of Width() x Height()
-    canvas units, rendered at the draw scale, that owns the window's controls and routes events to them.
+/** The drawing context of one open window: a Cairo ARGB canvas of Width() x Height() canvas units,
+    rendered at the draw scale, that owns the window's controls and routes events to them. The canvas
+    comes from an IGraphicsPlatform (platform/), the off-screen one today; the drawing calls are
+    implemented by the Cairo back end in drawing/.
 
-    The platform's part (frame timer, mouse, menus, text fields, dialogs) is played by the host or a
-    test: it calls the On... event entry points in canvas units, DrawFrame() at FPS(), and answers the
-    pending menu or text entry with ChoosePopupMenuItem / CompleteTextEntry.
+    The rest of the platform's part (frame timer, mouse, menus, text fields, dialogs) is played by the
+    host or a test: it calls the On... event entry points in canvas units, DrawFrame() at FPS(), and
+    answers the pending menu or text entry with ChoosePopupMenuItem / CompleteTextEntry.
 
     What IGraphics calls on IControl (IControl.h owns these):
       attach: SetTag(int), SetGroup(const char*), SetGraphics(IGraphics*) (which runs OnInit, OnResize,
@@ -44,7 +45,7 @@ class ISVG;
 class IGraphics
 {
 public:
-  /** One entry of the draw record: what a drawing call asked for, in canvas units. */
+  /** What a drawing call asked for, in canvas units, as a recorder receives it. */
   enum class EDrawOp
   {
     FillRect,       // mRect
@@ -86,6 +87,17 @@ public:
     std::string mText;
     IText mTextStyle;
     IControl* mControl = nullptr; // the control being drawn by Draw, if any
+  };
+
+  /** Receives every drawing call while it is installed (SetDrawRecorder): a test aid. Without one
+      nothing is recorded. */
+  class DrawRecorder
+  {
+  public:
+    virtual ~DrawRecorder() = default;
+    /** A redraw of an area begins (Draw); the calls before it belong to what came earlier. */
+    virtual void BeginDraw() = 0;
+    virtual void Record(const DrawOp& op) = 0;
   };
 
   /** What a file dialog was asked to show. */
@@ -175,7 +187,7 @@ public:
       marks them clean. False when nothing needs redrawing. */
   bool IsDirty(IRECT& dirtyArea);
   /** Redraws the area: the background, then every visible control whose rectangle meets it, in attach
-      order, then the corner handle. The draw record is restarted. */
+      order, then the corner handle. */
   void Draw(const IRECT& dirtyArea);
   /** One tick of the window's frame timer: the clock moves by one frame, then the dirty area is drawn.
       True when something was drawn. */
@@ -341,10 +353,10 @@ public:
   EMsgBoxType GetMessageBoxType() const;
   void CompleteMessageBox(EMsgBoxResult result);
 
-  // --- Tests: the draw record, the pixels, snapshots ----------------------------------------------
+  // --- Tests: the drawing calls, the pixels, snapshots -------------------------------------------
 
-  const std::vector<DrawOp>& GetDrawRecord() const { return mDrawRecord; }
-  void ClearDrawRecord() { mDrawRecord.clear(); }
+  /** Not owned; null removes the recorder. */
+  void SetDrawRecorder(DrawRecorder* pRecorder) { mRecorder = pRecorder; }
   /** The canvas pixel under a canvas point, un-premultiplied. */
   IColor GetPixel(float x, float y) const;
   /** Writes the whole window, redrawn, as a PNG of WindowWidth() x WindowHeight(). */
@@ -379,22 +391,26 @@ private:
   struct LayerContext
   {
     ILayerPtr mLayer;
-    _cairo* mContext = nullptr;
+    CairoPtr mContext;
   };
 
+  /** A new canvas at the window's size in device pixels, drawn at the draw scale. */
   void CreateCanvas();
-  void ReleaseCanvas();
+  bool CanvasFitsWindow() const;
+  /** Hands the redrawn area (canvas units) to the platform. */
+  void PresentCanvas(const IRECT& area);
   void DrawBackground();
+  /** The context drawing goes to: the innermost open layer's, else the canvas's. */
   _cairo* Context() const;
   void ApplyBaseClip();
   void DropLayersAbove(size_t depth);
+  /** The record of a call; the blend is the default one when the call had none. */
+  static DrawOp MakeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, const IRECT& rect = {}, std::vector<float> args = {});
+  /** As MakeOp, with the outline's thickness and stroke options. */
+  static DrawOp MakeStrokeOp(EDrawOp type, const IColor& color, const IBlend* pBlend, float thickness, const IStrokeOptions& options,
+                             const IRECT& rect = {}, std::vector<float> args = {});
+  /** Hands the op, with the control being drawn, to the recorder; callers build it only when one is installed. */
   void Record(DrawOp op);
-  /** Fills the path that makePath(context) builds with the op's colour and blend, then records the op. */
-  template <typename MakePath>
-  void FillShape(DrawOp op, MakePath&& makePath);
-  /** Strokes that path with the op's colour, blend, thickness and stroke options, then records the op. */
-  template <typename MakePath>
-  void StrokeShape(DrawOp op, MakePath&& makePath);
   void RoundRectPath(const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL);
   void ArcPath(float cx, float cy, float r, float a1, float a2);
   void AttachCommon(IControl& control, int ctrlTag, const char* group);
@@ -412,21 +428,22 @@ private:
   int mMinHeight = 0;
   int mMaxHeight = 0;
 
-  _cairo_surface* mSurface = nullptr;
-  _cairo* mContext = nullptr;
+  std::unique_ptr<IGraphicsPlatform> mPlatform;
+  CairoSurfacePtr mSurface;
+  CairoPtr mContext;
   std::vector<LayerContext> mLayerStack;
   IRECT mBaseClip; // the area being drawn now; PathClipRegion stays inside it
 
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<IControl> mCornerResizer;
   std::unique_ptr<ISVG> mBackground;
-  _cairo_surface* mBackgroundCache = nullptr; // the background rendered at the draw scale; null until drawn
+  CairoSurfacePtr mBackgroundCache; // the background rendered at the draw scale; null until drawn
   std::map<std::string, std::unique_ptr<IFont>> mFonts;
 
   double mTimeMs = 0.;
   bool mAllDirty = true;
   IControl* mDrawingControl = nullptr;
-  std::vector<DrawOp> mDrawRecord;
+  DrawRecorder* mRecorder = nullptr;
 
   IControl* mMouseCapture = nullptr;
   IControl* mMouseOver = nullptr;

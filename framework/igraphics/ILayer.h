@@ -3,8 +3,7 @@
 #include <memory>
 
 #include "igraphics/IGraphicsStructs.h"
-
-struct _cairo_surface;
+#include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
@@ -16,23 +15,26 @@ class IControl;
 class ILayer
 {
 public:
-  ILayer(_cairo_surface* surface, const IRECT& bounds, IControl* owner, float drawScale);
-  ~ILayer();
-  ILayer(const ILayer&) = delete;
-  ILayer& operator=(const ILayer&) = delete;
+  ILayer(CairoSurfacePtr surface, const IRECT& bounds, IControl* owner, float drawScale)
+  : mSurface(std::move(surface))
+  , mBounds(bounds)
+  , mOwner(owner)
+  , mDrawScale(drawScale)
+  {
+  }
 
   /** Canvas units. */
   const IRECT& Bounds() const { return mBounds; }
   IControl* GetOwner() const { return mOwner; }
   float GetDrawScale() const { return mDrawScale; }
-  _cairo_surface* GetSurface() const { return mSurface; }
+  _cairo_surface* GetSurface() const { return mSurface.get(); }
 
   /** A cached layer must be redrawn: its owner changed or the window was rescaled. */
   void Invalidate() { mInvalid = true; }
   bool IsInvalid() const { return mInvalid; }
 
 private:
-  _cairo_surface* mSurface;
+  CairoSurfacePtr mSurface;
   IRECT mBounds;
   IControl* mOwner;
   float mDrawScale;

@@ -10,6 +10,8 @@
 #include "igraphics/IGraphics.h"
 #include "iplug/IParam.h"
 
+#include "DrawRecord.h"
+
 namespace iplug::igraphics::test
 {
 
@@ -119,7 +121,7 @@ protected:
   {
     mGraphics.DrawAll();
     std::vector<IGraphics::DrawOp> ops;
-    for (const auto& op : mGraphics.GetDrawRecord())
+    for (const auto& op : mRecord.Ops())
     {
       if (op.mControl == pControl)
         ops.push_back(op);
@@ -148,6 +150,7 @@ protected:
 
   RecordingDelegate mDelegate;
   IGraphics mGraphics{mDelegate, 800, 600};
+  DrawRecord mRecord{mGraphics};
 };
 
 } // namespace iplug::igraphics::test

@@ -8,8 +8,12 @@
 #include "igraphics/IControl.h"
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
+#include "igraphics/drawing/CairoHandles.h"
+
+#include "DrawRecord.h"
 
 using namespace iplug::igraphics;
+using iplug::igraphics::test::DrawRecord;
 
 namespace
 {
@@ -48,6 +52,7 @@ class IGraphicsDrawing : public ::testing::Test
 protected:
   IGEditorDelegate mDelegate{4};
   IGraphics mGraphics{mDelegate, 800, 600, 60, 1.f};
+  DrawRecord mRecord{mGraphics};
 };
 
 } // namespace
@@ -100,7 +105,7 @@ TEST_F(IGraphicsDrawing, PrimitivesAreRecordedAndPainted)
   mGraphics.FillCircle(COLOR_GREEN, 200, 100, 20);
   mGraphics.FillTriangle(COLOR_WHITE, 300, 140, 340, 100, 340, 140);
 
-  const auto& record = mGraphics.GetDrawRecord();
+  const auto& record = mRecord.Ops();
   ASSERT_EQ(record.size(), 4u);
   EXPECT_EQ(record[0].mType, IGraphics::EDrawOp::FillRect);
   EXPECT_EQ(record[0].mRect, IRECT(10, 10, 50, 50));
@@ -123,7 +128,7 @@ TEST_F(IGraphicsDrawing, ArcsRunClockwiseFromTheTop)
   round.mCapOption = ELineCap::Round;
   // A knob's track: -135 to 135 degrees, the gap at the bottom.
   mGraphics.DrawArc(COLOR_BLUE, 100, 100, 47, -135, 135, nullptr, 4, round);
-  const auto& op = mGraphics.GetDrawRecord().back();
+  const auto& op = mRecord.Ops().back();
   EXPECT_EQ(op.mType, IGraphics::EDrawOp::DrawArc);
   EXPECT_EQ(op.mArgs, (std::vector<float>{100, 100, 47, -135, 135}));
   EXPECT_EQ(op.mThickness, 4.f);
@@ -154,8 +159,8 @@ TEST_F(IGraphicsDrawing, GradientsFillPaths)
   EXPECT_LT(mGraphics.GetPixel(120, 101).A, 4);
   EXPECT_NEAR(mGraphics.GetPixel(120, 200).A, 89, 3);
   EXPECT_NEAR(mGraphics.GetPixel(120, 299).A, 178, 3);
-  EXPECT_EQ(mGraphics.GetDrawRecord().back().mType, IGraphics::EDrawOp::PathFill);
-  EXPECT_EQ(mGraphics.GetDrawRecord().back().mPattern.mType, EPatternType::Linear);
+  EXPECT_EQ(mRecord.Ops().back().mType, IGraphics::EDrawOp::PathFill);
+  EXPECT_EQ(mRecord.Ops().back().mPattern.mType, EPatternType::Linear);
 
   // A fan's shading: clear up to 30 % of the radius, then darkening toward the rim.
   mGraphics.PathMoveTo(400, 200);
@@ -172,18 +177,18 @@ TEST_F(IGraphicsDrawing, DataCurveStartsAtTheLeftEdgeAndFillsDownToTheBottom)
   const IRECT plot(100, 100, 300, 200);
   const float y[] = {0.5f, 1.f, 0.f};
   mGraphics.DrawData(COLOR_RED, plot, y, 3, nullptr, nullptr, 2.f, false);
-  EXPECT_EQ(mGraphics.GetDrawRecord().back().mArgs, (std::vector<float>{100, 150, 200, 100, 300, 200}));
+  EXPECT_EQ(mRecord.Ops().back().mArgs, (std::vector<float>{100, 150, 200, 100, 300, 200}));
 
   const float x[] = {0.3f, 0.5f, 1.f};
   mGraphics.DrawData(COLOR_BLUE, plot, y, 3, x, nullptr, 2.f, true);
-  const auto& fill = mGraphics.GetDrawRecord().back();
+  const auto& fill = mRecord.Ops().back();
   EXPECT_EQ(fill.mType, IGraphics::EDrawOp::FillData);
   EXPECT_EQ(fill.mArgs, (std::vector<float>{100, 150, 200, 100, 300, 200}));
   EXPECT_TRUE(Near(mGraphics.GetPixel(200, 190), COLOR_BLUE));
   EXPECT_EQ(mGraphics.GetPixel(110, 110), COLOR_TRANSPARENT);
 
   mGraphics.DrawData(COLOR_BLUE, plot, y, 0);
-  EXPECT_TRUE(mGraphics.GetDrawRecord().back().mArgs.empty());
+  EXPECT_TRUE(mRecord.Ops().back().mArgs.empty());
 }
 
 TEST_F(IGraphicsDrawing, TextIsMeasuredAndAlignedInItsRectangle)
@@ -237,7 +242,7 @@ TEST_F(IGraphicsDrawing, TextIsMeasuredAndAlignedInItsRectangle)
     }
   EXPECT_GT(inkInside, 50);
   EXPECT_EQ(inkOutside, 0);
-  const auto& op = mGraphics.GetDrawRecord().back();
+  const auto& op = mRecord.Ops().back();
   EXPECT_EQ(op.mType, IGraphics::EDrawOp::DrawText);
   EXPECT_EQ(op.mText, "LOAD");
   EXPECT_EQ(op.mRect, r);
@@ -268,7 +273,7 @@ TEST_F(IGraphicsDrawing, LayerDropShadowLiesUnderTheContentWithItsOffsetAndOpaci
   EXPECT_TRUE(Near(mGraphics.GetPixel(165, 165), IColor(128, 0, 0, 0)));
   EXPECT_EQ(mGraphics.GetPixel(115, 115), COLOR_TRANSPARENT);
 
-  const auto& shadowOp = mGraphics.GetDrawRecord()[3];
+  const auto& shadowOp = mRecord.Ops()[3];
   EXPECT_EQ(shadowOp.mType, IGraphics::EDrawOp::DropShadow);
   EXPECT_EQ(shadowOp.mArgs, (std::vector<float>{0.f, 10.f, 10.f, 0.5f, 1.f}));
 
@@ -292,7 +297,7 @@ TEST_F(IGraphicsDrawing, RedrawCoversTheDirtyControlsOnly)
   auto* left = static_cast<SolidControl*>(mGraphics.AttachControl(new SolidControl(IRECT(0, 0, 100, 100), COLOR_RED)));
   auto* right = static_cast<SolidControl*>(mGraphics.AttachControl(new SolidControl(IRECT(200, 0, 300, 100), COLOR_BLUE)));
   ASSERT_TRUE(mGraphics.DrawFrame()); // first frame: everything
-  EXPECT_EQ(mGraphics.GetDrawRecord().size(), 2u);
+  EXPECT_EQ(mRecord.Ops().size(), 2u);
   EXPECT_FALSE(mGraphics.DrawFrame());
 
   right->SetDirty(false);
@@ -300,13 +305,24 @@ TEST_F(IGraphicsDrawing, RedrawCoversTheDirtyControlsOnly)
   ASSERT_TRUE(mGraphics.IsDirty(area));
   EXPECT_EQ(area, right->GetRECT());
   mGraphics.Draw(area);
-  ASSERT_EQ(mGraphics.GetDrawRecord().size(), 1u);
-  EXPECT_EQ(mGraphics.GetDrawRecord()[0].mControl, right);
+  ASSERT_EQ(mRecord.Ops().size(), 1u);
+  EXPECT_EQ(mRecord.Ops()[0].mControl, right);
 
   left->Hide(true);
   mGraphics.DrawAll();
   EXPECT_EQ(mGraphics.GetPixel(50, 50), COLOR_TRANSPARENT);
   EXPECT_TRUE(Near(mGraphics.GetPixel(250, 50), COLOR_BLUE));
+}
+
+TEST_F(IGraphicsDrawing, RemovedRecorderHearsNothingAndDrawingGoesOn)
+{
+  mGraphics.AttachControl(new SolidControl(IRECT(0, 0, 100, 100), COLOR_RED));
+  mGraphics.SetDrawRecorder(nullptr);
+  mGraphics.DrawAll();
+  mGraphics.FillCircle(COLOR_GREEN, 200, 100, 20);
+  EXPECT_TRUE(mRecord.Ops().empty());
+  EXPECT_TRUE(Near(mGraphics.GetPixel(50, 50), COLOR_RED));
+  EXPECT_TRUE(Near(mGraphics.GetPixel(200, 100), COLOR_GREEN));
 }
 
 TEST_F(IGraphicsDrawing, BackgroundSvgIsDrawnUnderEveryControl)
@@ -327,7 +343,7 @@ TEST_F(IGraphicsDrawing, BackgroundSvgIsDrawnUnderEveryControl)
   EXPECT_TRUE(Near(mGraphics.GetPixel(10, 10), IColor(255, 32, 32, 32)));
   EXPECT_TRUE(Near(mGraphics.GetPixel(400.5f, 150.f), IColor(255, 150, 150, 150)));
   EXPECT_TRUE(Near(mGraphics.GetPixel(350, 350), COLOR_RED));
-  EXPECT_EQ(mGraphics.GetDrawRecord().front().mType, IGraphics::EDrawOp::DrawSVG);
+  EXPECT_EQ(mRecord.Ops().front().mType, IGraphics::EDrawOp::DrawSVG);
 }
 
 TEST(IGraphicsSnapshot, PngHasTheWindowSizeAtEachScale)
@@ -341,11 +357,10 @@ TEST(IGraphicsSnapshot, PngHasTheWindowSizeAtEachScale)
   {
     g.SetDrawScale(scale);
     ASSERT_TRUE(g.Snapshot(path.string().c_str()));
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
-    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(png), w);
-    EXPECT_EQ(cairo_image_surface_get_height(png), h);
-    cairo_surface_destroy(png);
+    const CairoSurfacePtr png(cairo_image_surface_create_from_png(path.string().c_str()));
+    ASSERT_EQ(cairo_surface_status(png.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png.get()), w);
+    EXPECT_EQ(cairo_image_surface_get_height(png.get()), h);
     // Canvas units stay the same: the control's middle is green at every scale.
     EXPECT_TRUE(Near(g.GetPixel(150, 150), COLOR_GREEN));
     EXPECT_EQ(g.GetPixel(250, 150), COLOR_TRANSPARENT);

@@ -327,6 +327,29 @@ TEST_F(IGraphicsEvents, ModalFileDialogAndPendingMessageBox)
   EXPECT_FALSE(mGraphics.HasPendingMessageBox());
 }
 
+TEST_F(IGraphicsEvents, SaveDialogKeepsTheNameWithinTheAllowedExtensions)
+{
+  struct Case
+  {
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {{"/p/warm", "/p/warm.fxp"},
+                        {"/p/warm.fxp", "/p/warm.fxp"},
+                        {"/p/warm.fxb", "/p/warm.fxb"}, // the second extension of the list
+                        {"/p/warm.fx", "/p/warm.fx.fxp"},
+                        {"/p/warm.wav", "/p/warm.wav.fxp"},
+                        {"/p/warm.", "/p/warm..fxp"}};
+  for (const Case& c : cases)
+  {
+    mGraphics.SetFileDialogResponder([&c](const IGraphics::FileDialogRequest&) -> std::optional<std::string> { return c.typed; });
+    std::string file;
+    std::string path;
+    mGraphics.PromptForFile(file, path, EFileAction::Save, "fxp fxb");
+    EXPECT_EQ(file, c.saved) << c.typed;
+  }
+}
+
 TEST_F(IGraphicsEvents, ControlsAreFoundByTagAndAttachedInOrder)
 {
   mGraphics.AttachControl(new LoggingControl(IRECT(), "meter", mLog), 1);

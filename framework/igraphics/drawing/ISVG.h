@@ -4,9 +4,7 @@
 #include <string>
 
 #include "igraphics/IGraphicsStructs.h"
-
-struct _cairo;
-struct _RsvgHandle;
+#include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
@@ -18,10 +16,6 @@ public:
   /** Null when the file cannot be read or parsed. */
   static std::unique_ptr<ISVG> LoadFromFile(const std::string& path);
 
-  ~ISVG();
-  ISVG(const ISVG&) = delete;
-  ISVG& operator=(const ISVG&) = delete;
-
   /** The document's own size (its view box, else its width and height). */
   float Width() const { return mWidth; }
   float Height() const { return mHeight; }
@@ -29,9 +23,9 @@ public:
   void Draw(_cairo* cr, const IRECT& bounds) const;
 
 private:
-  ISVG(_RsvgHandle* handle, float width, float height);
+  ISVG(RsvgHandlePtr handle, float width, float height);
 
-  _RsvgHandle* mHandle;
+  RsvgHandlePtr mHandle;
   float mWidth;
   float mHeight;
 };

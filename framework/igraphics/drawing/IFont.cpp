@@ -1,4 +1,4 @@
-#include "igraphics/IFont.h"
+#include "igraphics/drawing/IFont.h"
 
 #include <cairo.h>
 #include <fstream>
@@ -46,6 +46,13 @@ int NextCodepoint(const unsigned char*& p)
   }
   return cp;
 }
+
+/** Frees a glyph's outline, which stb_truetype allocated. */
+struct ReleaseShape
+{
+  const stbtt_fontinfo* mInfo;
+  void operator()(stbtt_vertex* vertices) const { stbtt_FreeShape(mInfo, vertices); }
+};
 
 } // namespace
 
@@ -125,6 +132,7 @@ void IFont::AppendTextPath(_cairo* cr, const char* utf8, float x, float baseline
 
     stbtt_vertex* vertices = nullptr;
     const int n = stbtt_GetCodepointShape(mInfo.get(), cp, &vertices);
+    const std::unique_ptr<stbtt_vertex, ReleaseShape> shape(vertices, ReleaseShape{mInfo.get()});
     double lastX = 0.;
     double lastY = 0.;
     for (int i = 0; i < n; ++i)
@@ -161,7 +169,6 @@ void IFont::AppendTextPath(_cairo* cr, const char* utf8, float x, float baseline
     }
     if (n > 0)
       cairo_close_path(cr);
-    stbtt_FreeShape(mInfo.get(), vertices);
 
     int advance = 0;
     int leftBearing = 0;
