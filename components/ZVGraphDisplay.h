@@ -17,7 +17,8 @@ public:
   ~ZVGraphDisplay() override = default;
 
   /** Allocates both point arrays anew, the only allocation on the data path: the previous block is
-      dropped and every height starts at 0. */
+      dropped and every height starts at 0. A negative size throws std::length_error and changes
+      nothing. */
   void SetBlockSize(int n);
   void SetMinX(float v);
   void SetMaxX(float v);

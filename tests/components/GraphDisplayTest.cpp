@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "components/ZVGraphDisplay.h"
@@ -124,6 +125,9 @@ TEST_F(GraphDisplayTest, CurveRunsThroughThePointsAndNewBlockSizeStartsFlat)
   graph->SetBlockData(nullptr, false);
   EXPECT_TRUE(CurvePoints(DrawnBy(graph)).empty()) << "a block of no points draws no curve";
   EXPECT_TRUE(Near(mGraphics.GetPixel(kPlot.MW(), kPlot.B - 5.f), MeterStyle().GetColor(kBG)));
+
+  EXPECT_THROW(graph->SetBlockSize(-1), std::length_error) << "a size that cannot be allocated reaches the caller";
+  EXPECT_TRUE(CurvePoints(DrawnBy(graph)).empty());
 }
 
 TEST_F(GraphDisplayTest, FilledCurveClosesAlongTheBottomWithoutOutline)
