@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "igraphics/IControl.h"
+#include "igraphics/IGEditorDelegate.h"
+#include "igraphics/IGraphics.h"
+#include "iplug/IParam.h"
+
+namespace component_test
+{
+
+using namespace iplug;
+using namespace iplug::igraphics;
+using EDrawOp = IGraphics::EDrawOp;
+using DrawOps = std::vector<IGraphics::DrawOp>;
+
+enum ETestParams
+{
+  kParamThreshold = 0, // 0..100, linear, continuous
+  kParamSteps,         // 0..10, stepped by 1
+  kNumTestParams
+};
+
+class TestDelegate : public IGEditorDelegate
+{
+public:
+  TestDelegate()
+  : IGEditorDelegate(kNumTestParams)
+  {
+    GetParam(kParamThreshold)->InitDouble("Threshold", 50., 0., 100., 0.01);
+    GetParam(kParamSteps)->InitDouble("Steps", 0., 0., 10., 1., "", IParam::kFlagStepped);
+  }
+};
+
+/** Opaque colours so that pixels read back as they were painted. */
+inline IVStyle MeterStyle()
+{
+  IVStyle style;
+  style.colorSpec.SetColor(kBG, IColor(255, 32, 32, 32));
+  style.colorSpec.SetColor(kFG, IColor(255, 0, 255, 0));
+  style.colorSpec.SetColor(kFR, IColor(255, 70, 70, 70));
+  style.colorSpec.SetColor(kHL, IColor(255, 255, 0, 255));
+  style.colorSpec.SetColor(kX1, IColor(255, 255, 255, 0));
+  style.colorSpec.SetColor(kX2, IColor(255, 255, 0, 0));
+  style.labelText = IText(10.f, IColor(255, 240, 240, 240), "Roboto-Regular", EAlign::Near, EVAlign::Top);
+  return style;
+}
+
+inline ::testing::AssertionResult Near(const IColor& actual, const IColor& expected, int tolerance = 3)
+{
+  const bool ok = std::abs(actual.A - expected.A) <= tolerance && std::abs(actual.R - expected.R) <= tolerance &&
+                  std::abs(actual.G - expected.G) <= tolerance && std::abs(actual.B - expected.B) <= tolerance;
+  if (ok)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << actual.A << ", " << actual.R << ", " << actual.G << ", " << actual.B
+                                       << "), expected (" << expected.A << ", " << expected.R << ", " << expected.G << ", "
+                                       << expected.B << ")";
+}
+
+/** An 800 x 600 window at 60 frames per second with the kit's default font loaded. */
+class ComponentTest : public ::testing::Test
+{
+protected:
+  ComponentTest() { mGraphics.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"); }
+
+  template <class T>
+  T* Attach(T* pControl)
+  {
+    mGraphics.AttachControl(pControl);
+    return pControl;
+  }
+
+  /** Redraws the whole window once and returns what the control drew. */
+  DrawOps DrawnBy(const IControl* pControl)
+  {
+    mGraphics.DrawAll();
+    DrawOps ops;
+    for (const auto& op : mGraphics.GetDrawRecord())
+    {
+      if (op.mControl == pControl)
+        ops.push_back(op);
+    }
+    return ops;
+  }
+
+  void DrawTimes(int n)
+  {
+    for (int i = 0; i < n; ++i)
+      mGraphics.DrawAll();
+  }
+
+  static DrawOps OfType(const DrawOps& ops, EDrawOp type)
+  {
+    DrawOps found;
+    for (const auto& op : ops)
+    {
+      if (op.mType == type)
+        found.push_back(op);
+    }
+    return found;
+  }
+
+  static DrawOps OfType(const DrawOps& ops, EDrawOp type, const IColor& color)
+  {
+    DrawOps found;
+    for (const auto& op : OfType(ops, type))
+    {
+      if (op.mColor == color)
+        found.push_back(op);
+    }
+    return found;
+  }
+
+  TestDelegate mDelegate;
+  IGraphics mGraphics{mDelegate, 800, 600, 60};
+};
+
+} // namespace component_test
