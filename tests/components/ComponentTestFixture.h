@@ -9,6 +9,7 @@
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
 #include "iplug/IParam.h"
+#include "tests/igraphics/DrawRecord.h"
 
 namespace component_test
 {
@@ -79,7 +80,7 @@ protected:
   {
     mGraphics.DrawAll();
     DrawOps ops;
-    for (const auto& op : mGraphics.GetDrawRecord())
+    for (const auto& op : mRecord.Ops())
     {
       if (op.mControl == pControl)
         ops.push_back(op);
@@ -117,6 +118,7 @@ protected:
 
   TestDelegate mDelegate;
   IGraphics mGraphics{mDelegate, 800, 600, 60};
+  test::DrawRecord mRecord{mGraphics};
 };
 
 } // namespace component_test
