@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Generates dsp/TubeTable12AX7.h, the 12AX7 plate-voltage table of the tube stage.
 
-Run from the repository root:  python3 tools/gen_tubetable_12AX7.py
-Standard library only; the output is deterministic and committed.
+Run:  python3 tools/gen_tubetable_12AX7.py [OUTPUT]   (default: dsp/TubeTable12AX7.h of this repository)
+Standard library only; the output is deterministic and committed (scripts/check-generated compares).
 
 Grid voltage -5 V .. +5 V in steps of 5 mV (2001 entries).
 - Entries 0 .. 600 (-5 V .. -2 V): plate voltage of Koren's triode model with the 12AX7 constants
@@ -16,6 +16,7 @@ Grid voltage -5 V .. +5 V in steps of 5 mV (2001 entries).
 import math
 import os
 import struct
+import sys
 
 LOW, HIGH, ISTEP, SIZE = -5.0, 5.0, 200.0, 2001
 CUTOFF_HZ = 16264.86328125
@@ -122,7 +123,8 @@ def main():
     for start in range(0, SIZE, 6):
         lines.append("    " + " ".join(f"{v:.9g}f," for v in data[start:start + 6]))
     lines += ["  }};", ""]
-    with open(os.path.join(root, "dsp", "TubeTable12AX7.h"), "w") as out:
+    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "dsp", "TubeTable12AX7.h")
+    with open(path, "w") as out:
         out.write("\n".join(lines))
 
 

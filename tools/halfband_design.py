@@ -9,7 +9,7 @@ prototype's poles lie on the unit circle, and a pole with real part -x maps to t
 coefficient (1 - x) / (1 + x).
 
 Usage:  tools/halfband_design.py            prints the report and the C++ tables
-The printed tables are committed in framework/iplug/OverSampler.h.
+The printed tables are committed in framework/iplug/OverSampler.h (scripts/check-generated compares).
 """
 
 import cmath
