@@ -17,6 +17,8 @@ void PluginHost::Prepare(double sampleRate, int blockSize, int nChannels)
   mSampleRate = sampleRate;
   mBlockSize = blockSize;
   mNumChannels = nChannels;
+  mFramesPerTick = std::max(1, static_cast<int>(sampleRate * kIdleTickMs / 1000.));
+  mFramesSinceTick = 0;
   mInputScratch.assign(static_cast<size_t>(nChannels), std::vector<double>(static_cast<size_t>(blockSize)));
   mOutputScratch.assign(static_cast<size_t>(nChannels), std::vector<double>(static_cast<size_t>(blockSize)));
   mPlug->HostSetStreamFormat(sampleRate, blockSize, nChannels, nChannels);
@@ -27,15 +29,25 @@ void PluginHost::ProcessBlock(std::vector<double*>& channels, int nFrames)
   mPlug->HostProcess(channels.data(), channels.data(), nFrames, mTransportRunning);
 }
 
-AudioBuffer PluginHost::Render(const AudioBuffer& input, int extraFrames, const std::function<void(double)>& progress)
+void PluginHost::Process(double** inputs, double** outputs, int nFrames)
+{
+  mPlug->HostProcess(inputs, outputs, nFrames, mTransportRunning);
+  mFramesSinceTick += nFrames;
+  while (mFramesSinceTick >= mFramesPerTick)
+  {
+    mFramesSinceTick -= mFramesPerTick;
+    Idle();
+  }
+}
+
+AudioBuffer PluginHost::Render(const AudioBuffer& input, int extraFrames)
 {
   const int nFrames = input.NumFrames() + std::max(extraFrames, 0);
   AudioBuffer output;
   output.sampleRate = input.sampleRate;
   output.channels.assign(static_cast<size_t>(mNumChannels), std::vector<double>(static_cast<size_t>(nFrames)));
 
-  const int framesPerTick = std::max(1, static_cast<int>(mSampleRate * kIdleTickMs / 1000.));
-  int framesSinceTick = 0;
+  mFramesSinceTick = 0;
   std::vector<double*> in(static_cast<size_t>(mNumChannels));
   std::vector<double*> out(static_cast<size_t>(mNumChannels));
   for (int start = 0; start < nFrames; start += mBlockSize)
@@ -53,18 +65,9 @@ AudioBuffer PluginHost::Render(const AudioBuffer& input, int extraFrames, const 
       in[static_cast<size_t>(c)] = scratch.data();
       out[static_cast<size_t>(c)] = mOutputScratch[static_cast<size_t>(c)].data();
     }
-    mPlug->HostProcess(in.data(), out.data(), n, mTransportRunning);
+    Process(in.data(), out.data(), n);
     for (int c = 0; c < mNumChannels; ++c)
       std::copy_n(out[static_cast<size_t>(c)], n, output.channels[static_cast<size_t>(c)].begin() + start);
-
-    framesSinceTick += n;
-    while (framesSinceTick >= framesPerTick)
-    {
-      framesSinceTick -= framesPerTick;
-      Idle();
-    }
-    if (progress)
-      progress(static_cast<double>(start + n) / nFrames);
   }
   return output;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
-#include "host/AudioFile.h"
+#include "host/AudioBuffer.h"
 
 /** Drives one plug-in instance the way a DAW does: initialise, prepare, process in blocks, idle. */
 class PluginHost
@@ -23,9 +22,13 @@ public:
   /** Processes one block in place on the given channels. */
   void ProcessBlock(std::vector<double*>& channels, int nFrames);
 
-  /** Processes the whole input in blocks of the prepared size, running the idle timer every 20 ms of
-      audio, and reports progress (0..1) after each block. */
-  AudioBuffer Render(const AudioBuffer& input, int extraFrames, const std::function<void(double)>& progress = {});
+  /** Processes one block of at most the prepared size from one buffer per channel into another, and runs
+      the idle timer each time another 20 ms of audio has passed since Prepare. */
+  void Process(double** inputs, double** outputs, int nFrames);
+
+  /** Processes the whole input (and `extraFrames` of silence after it) in blocks of the prepared size,
+      as Process does. */
+  AudioBuffer Render(const AudioBuffer& input, int extraFrames);
 
   void Idle() { mPlug->HostIdle(); }
   void SetTransportRunning(bool running) { mTransportRunning = running; }
@@ -37,6 +40,8 @@ private:
   int mBlockSize = 512;
   int mNumChannels = 2;
   double mSampleRate = 44100.;
+  int mFramesPerTick = 1;
+  int mFramesSinceTick = 0;
   std::vector<std::vector<double>> mInputScratch;
   std::vector<std::vector<double>> mOutputScratch;
 };

@@ -1,0 +1,225 @@
+#include "host/AudioFileReader.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "host/SignalBlock.h"
+
+namespace
+{
+
+// Frames per libsndfile call: large enough to make the calls cheap, small enough to stay in cache.
+constexpr int kChunkFrames = 8192;
+// Chunks in flight between the reading thread and the caller.
+constexpr int kChunks = 4;
+
+std::string Quoted(const std::string& path)
+{
+  return "'" + path + "'";
+}
+
+/** libsndfile's name of a major format or subtype, up to its parenthesis: "WAV", "FLAC", "U-Law". */
+std::string SndfileName(int format)
+{
+  SF_FORMAT_INFO info{};
+  info.format = format;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0 || !info.name)
+    return "unknown";
+  std::string name = info.name;
+  const size_t paren = name.find(" (");
+  return paren == std::string::npos ? name : name.substr(0, paren);
+}
+
+/** libsndfile notes in its log when a WAV or AIFF data chunk claims more bytes than the file holds; it
+    then reads what is there without an error. */
+bool LogShowsCutShort(SNDFILE* file)
+{
+  std::string log(16384, '\0');
+  sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+  std::istringstream lines(log.c_str());
+  std::string line;
+  while (std::getline(lines, line))
+  {
+    const bool dataChunk = line.find("data :") != std::string::npos || line.find("SSND :") != std::string::npos;
+    if (dataChunk && line.find("should be") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+AudioFileReader::~AudioFileReader()
+{
+  if (mThread.joinable())
+  {
+    mPipe->Close();
+    mThread.join();
+  }
+  if (mFile)
+    sf_close(mFile);
+  if (mFd >= 0)
+    close(mFd);
+}
+
+bool AudioFileReader::Open(const std::string& path, std::string& error)
+{
+  mPath = path;
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? "standard input" : Quoted(path);
+  const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+  {
+    const int code = errno;
+    error = "cannot read " + name + ": " + (code == ENOENT ? "there is no such file" : std::strerror(code));
+    return false;
+  }
+  if (!standardInput)
+    mFd = fd;
+  struct stat info{};
+  if (fstat(fd, &info) == 0)
+  {
+    if (S_ISDIR(info.st_mode))
+    {
+      error = "cannot read " + name + ": it is a folder";
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size == 0)
+    {
+      error = "cannot read " + name + ": it is empty";
+      return false;
+    }
+  }
+
+  SF_INFO sfInfo{};
+  mFile = sf_open_fd(fd, SFM_READ, &sfInfo, SF_FALSE);
+  if (!mFile)
+  {
+    switch (sf_error(nullptr))
+    {
+      case SF_ERR_UNRECOGNISED_FORMAT:
+        error = "cannot read " + name + ": it is not in a sound format zq-render reads (WAV, AIFF, FLAC, Ogg and "
+                "the others libsndfile knows)";
+        break;
+      case SF_ERR_UNSUPPORTED_ENCODING:
+        error = "cannot read " + name + ": its samples are in an encoding zq-render does not read";
+        break;
+      default:
+        error = "cannot read " + name + ": its header is damaged or incomplete (no usable sample rate, channel count "
+                "or sample format)";
+        break;
+    }
+    return false;
+  }
+  if (sfInfo.channels < 1 || sfInfo.samplerate < 1)
+  {
+    error = "cannot read " + name + ": its header gives no usable sample rate or channel count";
+    return false;
+  }
+  mSampleRate = sfInfo.samplerate;
+  mNumChannels = sfInfo.channels;
+  mAnnouncedFrames = sfInfo.frames > 0 && sfInfo.frames < SF_COUNT_MAX ? sfInfo.frames : 0;
+  mEncoding = SampleEncoding::FromSndfile(sfInfo.format);
+  const int major = sfInfo.format & SF_FORMAT_TYPEMASK;
+  mFormatName = (mEncoding ? mEncoding->Name() : SndfileName(sfInfo.format & SF_FORMAT_SUBMASK)) + " " +
+                (major == SF_FORMAT_WAVEX ? "WAV" : SndfileName(major));
+  mHeaderCutShort = LogShowsCutShort(mFile);
+
+  mPipe = std::make_unique<ChunkPipe>(kChunks, kChunkFrames, mNumChannels);
+  mInterleaved.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mNumChannels));
+  return true;
+}
+
+void AudioFileReader::ReadAhead()
+{
+  const size_t frames = static_cast<size_t>(kChunkFrames);
+  std::vector<double*> planar(static_cast<size_t>(mNumChannels));
+  for (;;)
+  {
+    ChunkPipe::Chunk* chunk = mPipe->TakeEmpty();
+    if (!chunk)
+      return;
+    for (size_t c = 0; c < planar.size(); ++c)
+      planar[c] = chunk->samples.data() + c * frames;
+    // One channel needs no reordering: it is read straight into the chunk.
+    double* target = mNumChannels == 1 ? planar[0] : mInterleaved.data();
+    const sf_count_t got = sf_readf_double(mFile, target, kChunkFrames);
+    const int n = static_cast<int>(std::max<sf_count_t>(got, 0));
+    if (mNumChannels > 1)
+      for (int c = 0; c < mNumChannels; ++c)
+        for (int i = 0; i < n; ++i)
+          planar[static_cast<size_t>(c)][i] = mInterleaved[static_cast<size_t>(i * mNumChannels + c)];
+    mLevels.Measure(planar.data(), mNumChannels, n);
+    if (n == 0 && sf_error(mFile) != SF_ERR_NO_ERROR)
+      mReadError = "cannot read " + Name() + ": " + sf_strerror(mFile);
+    chunk->nFrames = n;
+    chunk->last = n == 0;
+    mPipe->Send(chunk);
+    if (chunk->last)
+      return;
+  }
+}
+
+int AudioFileReader::Read(double* const* channels, int nFrames, std::string& error)
+{
+  if (!mThread.joinable() && !mEnded)
+  {
+    const SignalBlock block;
+    mThread = std::thread([this] { ReadAhead(); });
+  }
+  int done = 0;
+  while (done < nFrames && !mEnded)
+  {
+    if (!mChunk)
+    {
+      mChunk = mPipe->Receive();
+      mChunkPos = 0;
+      if (mChunk->last)
+      {
+        mEnded = true;
+        if (!mReadError.empty())
+        {
+          error = mReadError;
+          return -1;
+        }
+        break;
+      }
+    }
+    const int n = std::min(nFrames - done, mChunk->nFrames - mChunkPos);
+    for (int c = 0; c < mNumChannels; ++c)
+      std::copy_n(mChunk->samples.data() + static_cast<size_t>(c) * kChunkFrames + mChunkPos, n, channels[c] + done);
+    mChunkPos += n;
+    done += n;
+    if (mChunkPos == mChunk->nFrames)
+    {
+      mPipe->Recycle(mChunk);
+      mChunk = nullptr;
+    }
+  }
+  mFramesRead += done;
+  return done;
+}
+
+std::string AudioFileReader::Name() const
+{
+  return mPath == "-" ? std::string("standard input") : Quoted(mPath);
+}
+
+std::string AudioFileReader::ShortfallWarning() const
+{
+  const std::string name = Name();
+  if (mHeaderCutShort)
+    return name + " is cut short: it holds " + std::to_string(mFramesRead) +
+           " frames, less audio than its header announces";
+  if (mAnnouncedFrames > 0 && mFramesRead < mAnnouncedFrames)
+    return name + " ends after " + std::to_string(mFramesRead) + " frames, although its header announces " +
+           std::to_string(mAnnouncedFrames);
+  return "";
+}

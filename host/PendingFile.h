@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+/** A file written under a unique temporary name beside its target, which takes the target's place only
+    when committed. Until then it is removed when this object goes, and when SIGINT, SIGTERM or SIGHUP
+    ends the process (see RemoveOnSignals). */
+class PendingFile
+{
+public:
+  PendingFile() = default;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile() { Discard(); }
+
+  /** Installs handlers that remove every pending file, then let the signal end the process as it would
+      have. Signals that the process was started ignoring stay ignored. */
+  static void RemoveOnSignals();
+
+  /** Creates the temporary file with the permissions a new target would get; false with a reason. */
+  bool Create(const std::string& target, std::string& error);
+  /** The temporary file's descriptor, open for writing; -1 before Create. */
+  int Descriptor() const { return mFd; }
+  /** The temporary file's path, for writers that open by name. */
+  const std::string& TempPath() const { return mTempPath; }
+  const std::string& Target() const { return mTarget; }
+
+  /** Closes the file and renames it to the target; on failure it is removed. */
+  bool Commit(std::string& error);
+  /** Closes and removes the file, if there is one. */
+  void Discard();
+
+private:
+  void Close();
+  void Forget();
+
+  std::string mTarget;
+  std::string mTempPath;
+  int mFd = -1;
+  int mSlot = -1;
+};
