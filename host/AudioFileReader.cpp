@@ -84,7 +84,8 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
   if (!standardInput)
     mFd = fd;
   struct stat info{};
-  if (fstat(fd, &info) == 0)
+  const bool known = fstat(fd, &info) == 0;
+  if (known)
   {
     if (S_ISDIR(info.st_mode))
     {
@@ -100,6 +101,12 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
 
   SF_INFO sfInfo{};
   mFile = sf_open_fd(fd, SFM_READ, &sfInfo, SF_FALSE);
+  if (!mFile && known && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+  {
+    error = "cannot read " + name + ": it is no sound file, or one that cannot be read from a pipe (WAV and AIFF "
+            "can; give a file name for the others)";
+    return false;
+  }
   if (!mFile)
   {
     switch (sf_error(nullptr))

@@ -119,7 +119,9 @@ bool AudioFileWriter::Open(const std::string& path, const OutputFormat& format, 
     mSndfile = sf_open_fd(mFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (!mSndfile)
     {
-      error = CannotWrite(sf_strerror(nullptr));
+      error = CannotWrite("libsndfile cannot write a " + format.Name() + " file of " + std::to_string(nChannels) +
+                          (nChannels == 1 ? " channel" : " channels") + " at " + std::to_string(sampleRate) +
+                          " Hz (" + sf_strerror(nullptr) + ")");
       mFile.Discard();
       return false;
     }
