@@ -45,6 +45,12 @@ TEST_F(StateFilesTest, UnusableFilesGiveOneLineNamingTheFile)
 {
   WriteText(PathOf("not-json.json"), "gain = 3\n");
   WriteText(PathOf("empty.json"), "");
+  // Its parameter could be applied, but the document is not one the reader takes whole: nothing may be.
+  WriteText(PathOf("params-only.json"), R"({"params":[{"name":"Age","value":9}]})");
+  std::string error;
+  ASSERT_TRUE(SavePresetFile(*mPlug, PathOf("whole.fxp"), error)) << error;
+  std::ifstream whole(PathOf("whole.fxp"), std::ios::binary);
+  WriteText(PathOf("cut.fxp"), std::string(std::istreambuf_iterator<char>(whole), {}).substr(0, 127));
   struct Case
   {
     std::string path;
@@ -55,7 +61,9 @@ TEST_F(StateFilesTest, UnusableFilesGiveOneLineNamingTheFile)
     {PathOf("not-json.json"), LoadStateFile},
     {PathOf("empty.json"), LoadStateFile},
     {mDir.string(), LoadStateFile},
+    {PathOf("params-only.json"), LoadStateFile},
     {PathOf("missing.fxp"), LoadPresetFile},
+    {PathOf("cut.fxp"), LoadPresetFile},
     {PathOf("not-json.json"), LoadPresetFile},
     {PathOf("no-dir/state.json"),
      [](ZorvekQuindrelle& p, const std::string& path, std::string& e) { return SaveStateFile(p, path, e); }},

@@ -1,0 +1,197 @@
+// What zq-render does with arguments, settings files and outputs it cannot use: the exit status, one
+// line that names the problem, and no file left behind.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ZqRenderRun.h"
+
+using namespace cli_test;
+
+namespace
+{
+
+bool Contains(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(ZqRenderErrors, BadArgumentsExitTwoBeforeAnyFileIsOpened)
+{
+  // The input does not exist: were it opened before the arguments are checked, the status would be 1.
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+    {{"--bogus", "in.wav", "out.wav"}, "--bogus"},
+    {{"--block", "0", "in.wav", "out.wav"}, "--block"},
+    {{"--block", "8193", "in.wav", "out.wav"}, "--block"},
+    {{"--scale", "3", "--snapshot", "w.png"}, "--scale"},
+    {{"--bits", "20", "in.wav", "out.wav"}, "--bits"},
+    {{"--bits", "float", "in.wav", "out.flac"}, "FLAC"},
+    {{"in.wav", "out.mp3"}, "out.mp3"},
+    {{"in.wav"}, "both"},
+    {{"", "out.wav"}, "input file name is empty"},
+    {{"in.wav", ""}, "output file name is empty"},
+    {{"--save-state", "", "in.wav", "out.wav"}, "--save-state"},
+    {{"--state", "", "in.wav", "out.wav"}, "--state"},
+    {{"--save-preset", ""}, "--save-preset"},
+    {{"--param", "Nope=1", "in.wav", "out.wav"}, "Nope"},
+    {{"--param", "Age=999", "in.wav", "out.wav"}, "Age"},
+    {{"--param", "Age", "in.wav", "out.wav"}, "NAME=VALUE"},
+    {{"in.wav", "out.wav", "--param"}, "--param needs a value"},
+  };
+  for (const Case& c : cases)
+  {
+    TempDir dir;
+    const RunResult result = RunProgram(dir.Path(), c.args);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(Listing(dir.Path()).empty());
+  }
+}
+
+TEST(ZqRenderErrors, UnusableStateOrPresetFileStopsBeforeAnythingIsWritten)
+{
+  TempDir files;
+  const std::filesystem::path in = files / "in.wav";
+  WriteSound(in, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
+  ASSERT_EQ(RunProgram(files.Path(), {"--save-preset", "good.fxp", "--save-state", "good.json"}).exitCode, 0);
+  WriteText(files / "junk.json", "gain = 3\n");
+  // Every parameter of this document can be applied, but it lacks what the plug-in's reader needs.
+  WriteText(files / "params-only.json", R"({"params":[{"name":"Age","value":3}]})");
+  const std::string preset = ReadText(files / "good.fxp");
+  WriteText(files / "cut.fxp", preset.substr(0, 127));
+  std::string otherPlugin = preset;
+  otherPlugin.replace(16, 4, "Abcd");
+  WriteText(files / "other.fxp", otherPlugin);
+  std::string nanValue = preset;
+  nanValue.replace(56, 4, std::string("\x7f\xc0\x00\x00", 4));
+  WriteText(files / "nan.fxp", nanValue);
+  std::filesystem::create_directory(files / "folder.json");
+
+  struct Case
+  {
+    std::string option;
+    std::string file;
+    std::string says;
+  };
+  const Case cases[] = {
+    {"--state", "missing.json", "no such file"},
+    {"--state", "junk.json", "not JSON"},
+    {"--state", "params-only.json", "groupNames"},
+    {"--state", "folder.json", "folder"},
+    {"--preset", "cut.fxp", "cut short"},
+    {"--preset", "other.fxp", "another plug-in"},
+    {"--preset", "nan.fxp", "Input Gain"},
+    {"--preset", "junk.json", "not a preset file"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    const std::string path = (files / c.file).string();
+    const RunResult result =
+      RunProgram(dir.Path(), {c.option, path, "--save-state", "saved.json", in.string(), "out.wav"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, std::string(1, '\'') + path + '\'')) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+    EXPECT_TRUE(Listing(dir.Path()).empty());
+  }
+
+  TempDir dir;
+  const RunResult good = RunProgram(dir.Path(), {"--state", (files / "good.json").string(), "--preset",
+                                          (files / "good.fxp").string(), in.string(), "out.wav"});
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+}
+
+TEST(ZqRenderErrors, OutputThatCannotBeWrittenLeavesNoFile)
+{
+  TempDir files;
+  WriteSound(files / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Sine(480, 0.25, 1));
+  WriteSound(files / "fast.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 768000, 1, Sine(4800, 0.25, 1, 997., 768000));
+  struct Case
+  {
+    std::string input;
+    std::string output;
+    std::string says;
+  };
+  const Case cases[] = {
+    {"fast.wav", "out.flac", "768000 Hz"},    // FLAC holds no such rate
+    {"in.wav", "no-folder/out.wav", "no folder"},
+    {"in.wav", "taken.wav", "folder"},        // a folder has the output's name
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.output);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken.wav");
+    const RunResult result =
+      RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), c.output});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"taken.wav"});
+  }
+}
+
+TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
+{
+  // The input comes through a pipe that delivers its header and a little audio, then stays open, so
+  // the program is reliably in the middle of its render when the signal comes.
+  TempDir source;
+  WriteSound(source / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(480000, 0.25));
+  const std::string head = ReadText(source / "long.wav").substr(0, 40000); // the header and 0.2 s, within a pipe's buffer
+
+  for (const int signal : {SIGTERM, SIGINT})
+  {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    WriteText(dir / "out.wav", "the previous render");
+    WriteText(dir / "out.wav.partial", "a file of the user's");
+    const std::string fifo = (source / "pipe").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing so that neither this open nor the program's waits for the other.
+    const int writeEnd = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writeEnd, 0);
+    ASSERT_EQ(write(writeEnd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+
+    const int pid = StartProgram(dir.Path(), {"-", "out.wav"}, fifo);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Listing(dir.Path()).size() < 3 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(Listing(dir.Path()).size(), 3u) << "no temporary output appeared";
+    kill(pid, signal);
+    const RunResult result = FinishProgram(pid, dir.Path());
+    close(writeEnd);
+
+    EXPECT_EQ(result.signal, signal) << result.err;
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"out.wav", "out.wav.partial"}));
+    EXPECT_EQ(ReadText(dir / "out.wav"), "the previous render");
+    EXPECT_EQ(ReadText(dir / "out.wav.partial"), "a file of the user's");
+  }
+}
