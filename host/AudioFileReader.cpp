@@ -19,6 +19,9 @@ namespace
 constexpr int kChunkFrames = 8192;
 // Chunks in flight between the reading thread and the caller.
 constexpr int kChunks = 4;
+// A program that streams a WAV or AIFF into a pipe cannot know its length and writes the largest size
+// the header takes (2 or 4 GiB); such a size announces nothing.
+constexpr int64_t kStreamedSizeBytes = 0x7F000000;
 
 std::string Quoted(const std::string& path)
 {
@@ -99,9 +102,10 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
     }
   }
 
+  const bool pipe = known && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
   SF_INFO sfInfo{};
   mFile = sf_open_fd(fd, SFM_READ, &sfInfo, SF_FALSE);
-  if (!mFile && known && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+  if (!mFile && pipe)
   {
     error = "cannot read " + name + ": it is no sound file, or one that cannot be read from a pipe (WAV and AIFF "
             "can; give a file name for the others)";
@@ -132,8 +136,10 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
   }
   mSampleRate = sfInfo.samplerate;
   mNumChannels = sfInfo.channels;
-  mAnnouncedFrames = sfInfo.frames > 0 && sfInfo.frames < SF_COUNT_MAX ? sfInfo.frames : 0;
   mEncoding = SampleEncoding::FromSndfile(sfInfo.format);
+  mAnnouncedFrames = sfInfo.frames > 0 && sfInfo.frames < SF_COUNT_MAX ? sfInfo.frames : 0;
+  if (pipe && mEncoding && mAnnouncedFrames * mNumChannels * (mEncoding->bits / 8) >= kStreamedSizeBytes)
+    mAnnouncedFrames = 0;
   const int major = sfInfo.format & SF_FORMAT_TYPEMASK;
   mFormatName = (mEncoding ? mEncoding->Name() : SndfileName(sfInfo.format & SF_FORMAT_SUBMASK)) + " " +
                 (major == SF_FORMAT_WAVEX ? "WAV" : SndfileName(major));
