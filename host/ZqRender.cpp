@@ -150,6 +150,33 @@ std::string Count(int64_t n, const char* what)
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
+/** The render's figures on `out`; on `err`, a warning when the output clipped. */
+void PrintSummary(const AudioFileReader& reader, const AudioFileWriter& writer, const OutputFormat& format,
+                  const ZorvekQuindrelle& plug, bool compensated, std::ostream& out, std::ostream& err)
+{
+  if (writer.ClippedSamples() > 0)
+  {
+    char worst[32];
+    std::snprintf(worst, sizeof(worst), "%.2f", writer.WorstClipDb());
+    err << "zq-render: warning: " << Count(writer.ClippedSamples(), "sample") << " clipped at full scale, by up to "
+        << worst << " dB (" << format.Name() << " holds no more; lower the output gain or write --bits float)\n";
+  }
+  out << reader.SampleRate() << " Hz, " << Count(reader.NumChannels(), "channel") << ", "
+      << Count(reader.FramesRead(), "frame") << ", oversampling " << plug.GetOversampleRatio() << "x, latency "
+      << plug.GetLatency() << " samples" << (compensated ? " (compensated)" : "") << '\n';
+  out << "in:  " << reader.FormatName() << ", peak " << reader.Levels().PeakText();
+  if (reader.Levels().NonFinite() > 0)
+    out << ", " << Count(reader.Levels().NonFinite(), "non-finite sample") << " (NaN or infinite)";
+  out << '\n';
+  out << "out: " << format.Name() << ", peak " << writer.Levels().PeakText();
+  if (writer.ClippedSamples() > 0)
+    out << ", " << Count(writer.ClippedSamples(), "clipped sample");
+  if (writer.Levels().NonFinite() > 0)
+    out << ", " << Count(writer.Levels().NonFinite(), "non-finite sample")
+        << (format.encoding.isFloat ? " (NaN or infinite)" : " (written as 0 or full scale)");
+  out << '\n';
+}
+
 int Fail(std::ostream& err, const std::string& error, int status = kExitFailed)
 {
   err << "zq-render: " << error << '\n';
@@ -172,8 +199,7 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
   if (options.version)
   {
     const iplug::Config config = ZorvekQuindrelle::MakeConfig();
-    out << "zq-render " << iplug::VersionString(config.vendorVersion) << " (" << config.pluginName << " "
-        << iplug::VersionString(config.vendorVersion) << ")\n";
+    out << "zq-render (" << config.pluginName << ") " << iplug::VersionString(config.vendorVersion) << '\n';
     return 0;
   }
   PendingFile::RemoveOnSignals();
@@ -229,11 +255,10 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
   if (!formatNote.empty())
     err << "zq-render: note: " << formatNote << '\n';
 
-  const int latency = plug.GetLatency();
   StreamRender render(host, options.blockSize, nChannels);
   {
     ProgressBar progress(err, isatty(STDERR_FILENO), reader.AnnouncedFrames(), reader.SampleRate());
-    if (!render.Run(reader, writer, options.compensate ? latency : 0, progress, error))
+    if (!render.Run(reader, writer, options.compensate ? plug.GetLatency() : 0, progress, error))
       return Fail(err, error);
   }
   const std::string shortfall = reader.ShortfallWarning();
@@ -242,29 +267,8 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
   if (!writer.Commit(error) || !saves.Commit(out, error))
     return Fail(err, error);
 
-  if (writer.ClippedSamples() > 0)
-  {
-    char worst[32];
-    std::snprintf(worst, sizeof(worst), "%.2f", writer.WorstClipDb());
-    err << "zq-render: warning: " << Count(writer.ClippedSamples(), "sample") << " clipped at full scale in '"
-        << outputPath << "', by up to " << worst << " dB (" << format.Name()
-        << " holds no more; lower the output gain or write --bits float)\n";
-  }
   if (demo)
     out << "demo: " << inputPath << " -> " << outputPath << '\n';
-  out << reader.SampleRate() << " Hz, " << Count(nChannels, "channel") << ", " << Count(reader.FramesRead(), "frame")
-      << ", oversampling " << plug.GetOversampleRatio() << "x, latency " << latency << " samples"
-      << (options.compensate ? " (compensated)" : "") << '\n';
-  out << "in:  " << reader.FormatName() << ", peak " << reader.Levels().PeakText();
-  if (reader.Levels().NonFinite() > 0)
-    out << ", " << Count(reader.Levels().NonFinite(), "non-finite sample") << " (NaN or infinite)";
-  out << '\n';
-  out << "out: " << format.Name() << ", peak " << writer.Levels().PeakText();
-  if (writer.ClippedSamples() > 0)
-    out << ", " << Count(writer.ClippedSamples(), "clipped sample");
-  if (writer.Levels().NonFinite() > 0)
-    out << ", " << Count(writer.Levels().NonFinite(), "non-finite sample")
-        << (format.encoding.isFloat ? " (NaN or infinite)" : " (written as 0 or full scale)");
-  out << '\n';
+  PrintSummary(reader, writer, format, plug, options.compensate, out, err);
   return 0;
 }
