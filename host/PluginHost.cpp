@@ -14,7 +14,6 @@ void PluginHost::Prepare(double sampleRate, int blockSize, int nChannels)
     mPlug->HostInitialize();
     mInitialized = true;
   }
-  mSampleRate = sampleRate;
   mBlockSize = blockSize;
   mNumChannels = nChannels;
   mFramesPerTick = std::max(1, static_cast<int>(sampleRate * kIdleTickMs / 1000.));

@@ -39,7 +39,6 @@ private:
   bool mTransportRunning = true;
   int mBlockSize = 512;
   int mNumChannels = 2;
-  double mSampleRate = 44100.;
   int mFramesPerTick = 1;
   int mFramesSinceTick = 0;
   std::vector<std::vector<double>> mInputScratch;
