@@ -355,27 +355,29 @@ TEST_P(OverSamplerBlocks, ResetEqualsAFreshObject)
   EXPECT_EQ(run(used, x, {256}, stereoCopy), run(fresh, x, {256}, stereoCopy));
 }
 
-TEST_P(OverSamplerBlocks, SilenceAndSubnormalInputGiveNoSubnormals)
+TEST(OverSampler, SilenceAndSubnormalInputGiveNoSubnormals)
 {
   // An impulse decaying into long silence drives every history through the subnormal range
-  // unless the filters prevent it; any subnormal history would show in the outputs.
-  if (GetParam() == EFactor::kNone)
-    GTEST_SKIP() << "without oversampling only the function touches the audio";
-  OverSampler os(GetParam(), true, 2, 2);
-  os.Reset(kBlock);
-  Channels x(2, std::vector<double>(40000, 0.0));
-  x[0][0] = 1.0;
-  x[1][10] = -1e-3;
-  for (int i = 30000; i < 30100; i++)
-    x[i % 2][i] = 1e-310;
-  const Channels y = run(os, x, {kBlock}, [](double** in, double** out, int n) {
-    copyFunc(in, out, n, 2);
-    out[1][n / 2] += 4e-320; // the function's own subnormal output
-  });
-  for (int c = 0; c < 2; c++)
-    for (std::size_t i = 0; i < y[c].size(); i++)
-      ASSERT_NE(std::fpclassify(y[c][i]), FP_SUBNORMAL)
-        << "channel " << c << ", sample " << i << " is " << y[c][i];
+  // unless the filters prevent it; any subnormal history would show in the outputs. Without
+  // oversampling only the function touches the audio.
+  for (const EFactor factor : {EFactor::k2x, EFactor::k4x, EFactor::k8x})
+  {
+    OverSampler os(factor, true, 2, 2);
+    os.Reset(kBlock);
+    Channels x(2, std::vector<double>(40000, 0.0));
+    x[0][0] = 1.0;
+    x[1][10] = -1e-3;
+    for (int i = 30000; i < 30100; i++)
+      x[i % 2][i] = 1e-310;
+    const Channels y = run(os, x, {kBlock}, [](double** in, double** out, int n) {
+      copyFunc(in, out, n, 2);
+      out[1][n / 2] += 4e-320; // the function's own subnormal output
+    });
+    for (int c = 0; c < 2; c++)
+      for (std::size_t i = 0; i < y[c].size(); i++)
+        ASSERT_NE(std::fpclassify(y[c][i]), FP_SUBNORMAL)
+          << "factor " << static_cast<int>(factor) << ", channel " << c << ", sample " << i << " is " << y[c][i];
+  }
 }
 
 TEST_P(OverSamplerBlocks, NegatedInputGivesExactlyNegatedOutput)
