@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#ifdef ZQ_RESOURCES_IN_BUNDLE
+#include <dlfcn.h>
+#endif
 
 #include "igraphics/IControl.h"
 #include "igraphics/drawing/IFont.h"
@@ -22,6 +25,21 @@ namespace
 // Bounds of the draw scale when the window has no size limits: the canvas stays drawable and finite.
 constexpr float kUnlimitedMinScale = 0.1f;
 constexpr float kUnlimitedMaxScale = 10.f;
+
+/** Where bare resource names are looked up: the build's resources folder for our own programs, the
+    Resources folder of the bundle for a plug-in built as one. */
+std::filesystem::path ResourcesDir()
+{
+#ifdef ZQ_RESOURCES_IN_BUNDLE
+  // This code runs from <bundle>/Contents/<arch>-linux/<name>.so; the resources lie beside that folder.
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&ResourcesDir), &info) == 0 || !info.dli_fname)
+    return {};
+  return std::filesystem::path(info.dli_fname).parent_path().parent_path() / "Resources";
+#else
+  return ZQ_RESOURCES_DIR;
+#endif
+}
 
 } // namespace
 
@@ -192,7 +210,7 @@ std::string IGraphics::LocateResource(const char* fileNameOrPath)
   const std::filesystem::path path(fileNameOrPath);
   if (path.has_parent_path())
     return path.string();
-  return (std::filesystem::path(ZQ_RESOURCES_DIR) / path).string();
+  return (ResourcesDir() / path).string();
 }
 
 // --- Frames ---------------------------------------------------------------------------------------

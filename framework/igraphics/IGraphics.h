@@ -174,8 +174,8 @@ public:
       cannot be read or is not a font. */
   bool LoadFont(const char* fontID, const char* fileNameOrPath);
   bool HasFont(const char* fontID) const;
-  /** Where a resource is: a bare file name is looked up in the resources folder, a path with a folder
-      is taken as it is. */
+  /** Where a resource is: a bare file name is looked up in the resources folder (a bundle's own
+      Contents/Resources when the plug-in is built as one), a path with a folder is taken as it is. */
   static std::string LocateResource(const char* fileNameOrPath);
 
   // --- Frames and redraw --------------------------------------------------------------------------

@@ -12,8 +12,9 @@ IEditorDelegate::IEditorDelegate(int nParams)
 
 void IEditorDelegate::OnRestoreState()
 {
+  // The host restored the state itself, so only the window needs the values.
   for (int i = 0; i < NParams(); ++i)
-    SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
+    ShowInEditor(i, GetParam(i)->GetNormalized());
 }
 
 void IEditorDelegate::OnParamReset(EParamSource source)
@@ -39,10 +40,15 @@ void IEditorDelegate::SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSi
 
 void IEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
 {
-  const double normalizedValue = normalized ? value : GetParam(paramIdx)->ToNormalized(value);
+  ShowInEditor(paramIdx, normalized ? value : GetParam(paramIdx)->ToNormalized(value));
+  InformHostOfPlugParamChange(paramIdx);
+}
+
+void IEditorDelegate::ShowInEditor(int paramIdx, double normalizedValue)
+{
   if (!IsMainThread())
   {
-    mEditorQueue.Push({paramIdx, normalizedValue});
+    QueueForEditor(paramIdx, normalizedValue);
     return;
   }
   DeliverToEditor(paramIdx, normalizedValue);
@@ -56,8 +62,8 @@ void IEditorDelegate::DeliverToEditor(int paramIdx, double normalizedValue)
 
 void IEditorDelegate::SendParameterValueFromAPI(int paramIdx, double value, bool normalized)
 {
-  const double normalizedValue = normalized ? value : GetParam(paramIdx)->ToNormalized(value);
-  mEditorQueue.Push({paramIdx, normalizedValue});
+  QueueForEditor(paramIdx, normalized ? value : GetParam(paramIdx)->ToNormalized(value));
+  InformHostOfPlugParamChange(paramIdx);
 }
 
 void IEditorDelegate::DrainEditorQueue()

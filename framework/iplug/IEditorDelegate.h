@@ -43,10 +43,12 @@ public:
   /** Delivered synchronously to OnMessage. */
   void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0, const void* pData = nullptr);
 
-  /** Moves the window's controls of a parameter, then runs OnParamChangeUI with kDelegate. Called off the
-      main thread, the value is queued and delivered by the next idle tick instead. */
+  /** The plug-in moved a parameter itself: moves the window's controls of it, then runs OnParamChangeUI
+      with kDelegate, and the format tells the host. Called off the main thread, the value is queued and
+      delivered by the next idle tick instead. */
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
-  /** From the processor (any thread, never blocks): queued for the main thread. */
+  /** The processor moved a parameter itself (any thread, never blocks): queued for the main thread, and
+      the format tells the host. */
   void SendParameterValueFromAPI(int paramIdx, double value, bool normalized);
   /** Main thread only: delivers what the other threads queued. */
   void DrainEditorQueue();
@@ -56,6 +58,15 @@ public:
 protected:
   /** The editor's side of SendParameterValueFromDelegate; a graphical delegate moves its controls. */
   virtual void UpdateEditorFromDelegate(int /*paramIdx*/, double /*normalizedValue*/) {}
+  /** The plug-in changed a parameter's value itself (not the host, not the window); a format whose host
+      wants to know overrides this. Runs on any thread, the audio thread included: never blocks or
+      allocates. */
+  virtual void InformHostOfPlugParamChange(int /*paramIdx*/) {}
+  /** Shows a value in the window without telling the host: delivered now on the main thread, queued
+      for the next idle tick from any other. */
+  void ShowInEditor(int paramIdx, double normalizedValue);
+  /** Queues a value for the window's next idle tick without telling the host. */
+  void QueueForEditor(int paramIdx, double normalizedValue) { mEditorQueue.Push({paramIdx, normalizedValue}); }
 
 private:
   void DeliverToEditor(int paramIdx, double normalizedValue);

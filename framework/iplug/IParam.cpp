@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace iplug
@@ -130,6 +131,20 @@ bool IParam::MapDisplayText(const char* text, double* pValue) const
     }
   }
   return false;
+}
+
+bool IParam::StringToValue(const char* text, double* pValue) const
+{
+  if (!text)
+    return false;
+  if (MapDisplayText(text, pValue))
+    return true;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || !std::isfinite(value))
+    return false;
+  *pValue = (mFlags & kFlagNegateDisplay) ? -value : value;
+  return true;
 }
 
 std::string IParam::GetDisplay(double value) const

@@ -110,6 +110,9 @@ public:
   const char* GetDisplayText(double value) const;
   /** Finds the value whose display text is `text`; false when none is. */
   bool MapDisplayText(const char* text, double* pValue) const;
+  /** Reads a value as a user or host types it: a display text, or a finite number in front of anything
+      else (a unit label, say), the negated display undone. False otherwise. Not constrained. */
+  bool StringToValue(const char* text, double* pValue) const;
 
   /** The value as the window and hosts show it: a display text, or the number at the step's precision. */
   std::string GetDisplay(double value) const;

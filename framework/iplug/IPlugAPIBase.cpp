@@ -30,7 +30,8 @@ void IPlugAPIBase::SetParameterValueFromHost(int paramIdx, double normalizedValu
 {
   GetParam(paramIdx)->SetNormalized(normalizedValue);
   OnParamChange(paramIdx, EParamSource::kHost, -1);
-  SendParameterValueFromAPI(paramIdx, GetParam(paramIdx)->GetNormalized(), true);
+  // The host made this change, so it goes to the window only.
+  QueueForEditor(paramIdx, GetParam(paramIdx)->GetNormalized());
 }
 
 void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)

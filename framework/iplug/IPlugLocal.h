@@ -14,9 +14,6 @@ namespace iplug
 class IPlugLocal : public IPlugAPIBase, public IPlugProcessor
 {
 public:
-  /** Longest block handed to ProcessBlock in one call; longer host blocks are split. */
-  static constexpr int kMaxFramesPerCall = 8192;
-
   IPlugLocal(const InstanceInfo& info, const Config& config);
 
   /** Host thread: the host initialises the plug-in; every parameter is announced. */

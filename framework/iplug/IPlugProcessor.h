@@ -20,6 +20,9 @@ struct IOConfig
 class IPlugProcessor
 {
 public:
+  /** Longest block a format hands to ProcessBlock in one call; formats split longer host blocks. */
+  static constexpr int kMaxFramesPerCall = 8192;
+
   explicit IPlugProcessor(const Config& config);
   virtual ~IPlugProcessor() = default;
   IPlugProcessor(const IPlugProcessor&) = delete;
