@@ -48,7 +48,7 @@ iplug::BundleNames ZorvekQuindrelle::MakeBundleNames()
 }
 
 ZorvekQuindrelle::ZorvekQuindrelle(const InstanceInfo& info)
-: IPlugLocal(info, MakeConfig())
+: ZorvekQuindrellePlugBase(info, MakeConfig())
 {
   DeclareParams();
 

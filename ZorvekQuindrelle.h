@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <memory>
 
+// The VST3 deliverable builds this class on the VST3 format, everything else on our own host's format.
+#ifdef ZQ_VST3
+#include "formats/IPlugVST3.h"
+#else
+#include "iplug/IPlugLocal.h"
+#endif
+
 #include "dsp/AnalogModels.h"
 #include "exchangeData.h"
 #include "dsp/AutoGainVU.h"
@@ -12,7 +19,6 @@
 #include "dspfilters/ButterLowPass.h"
 #include "formats/FormatIdentity.h"
 #include "gui/MainGUI.h"
-#include "iplug/IPlugLocal.h"
 #include "iplug/OverSampler.h"
 
 enum EParams
@@ -67,8 +73,14 @@ enum ECtrlTags
 constexpr std::array<int, 8> kDefaultGlobalSharedParams = {kAutoGain, kAutoGainTarget, kConsoleType, kHeadroom,
                                                            kAge,      kHiss,           kHissLevel,   kSaturation};
 
+#ifdef ZQ_VST3
+using ZorvekQuindrellePlugBase = iplug::IPlugVST3;
+#else
+using ZorvekQuindrellePlugBase = iplug::IPlugLocal;
+#endif
+
 /** The plug-in: one object per instance, created by the format's entry point. */
-class ZorvekQuindrelle final : public iplug::IPlugLocal
+class ZorvekQuindrelle final : public ZorvekQuindrellePlugBase
 {
 public:
   explicit ZorvekQuindrelle(const iplug::InstanceInfo& info);

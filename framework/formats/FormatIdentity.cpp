@@ -33,7 +33,7 @@ VST3Identity MakeVST3Identity(const Config& config, const BundleNames& names, co
   id.version = VersionString(config.vendorVersion);
   id.sdkVersion = "VST 3.6.13";
   id.vendor = config.mfrName;
-  id.parameters.push_back({kVST3BypassTag, "Bypass", true});
+  id.parameters.push_back({kVST3BypassTag, kVST3BypassTitle, true});
   for (size_t i = 0; i < paramNames.size(); ++i)
     id.parameters.push_back({static_cast<uint32_t>(i), paramNames[i], false});
   return id;

@@ -99,6 +99,7 @@ constexpr int kVST2CategoryEffect = 1;
 constexpr int kVST2CategorySynth = 2;
 
 constexpr uint32_t kVST3BypassTag = 0x10000;
+constexpr const char* kVST3BypassTitle = "Bypass";
 
 AUIdentity MakeAUIdentity(const Config& config, const BundleNames& names);
 VST3Identity MakeVST3Identity(const Config& config, const BundleNames& names, const std::vector<std::string>& paramNames);

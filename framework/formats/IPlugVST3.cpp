@@ -1,0 +1,604 @@
+#include "formats/IPlugVST3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "public.sdk/source/main/pluginfactory.h"
+#include "public.sdk/source/vst/utility/stringconvert.h"
+
+#include "formats/VST3ComponentState.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace iplug
+{
+
+namespace
+{
+
+// A state document is a few kilobytes; a stream that goes on past this is not one of ours.
+constexpr int kMaxStateBytes = 16 << 20;
+constexpr int32 kStateReadPiece = 4096;
+
+IPlugVST3* (*sMakePlug)() = nullptr;
+
+FUnknown* CreateInstance(void*)
+{
+  return static_cast<IAudioProcessor*>(sMakePlug());
+}
+
+/** The plain speaker arrangement of a channel count: mono or stereo, nothing else. */
+SpeakerArrangement ArrangementFor(int nChannels)
+{
+  return nChannels == 1 ? SpeakerArr::kMono : nChannels == 2 ? SpeakerArr::kStereo : SpeakerArr::kEmpty;
+}
+
+template <typename Sample>
+Sample** ChannelBuffers(AudioBusBuffers& bus)
+{
+  if constexpr (std::is_same_v<Sample, float>)
+    return bus.channelBuffers32;
+  else
+    return bus.channelBuffers64;
+}
+
+/** The channels of the first bus, at most `channels.size()`, null where the host gave none. False when
+    the host announces channels without buffers. */
+template <typename Sample, size_t N>
+bool CollectChannels(AudioBusBuffers* buses, int32 numBuses, std::array<Sample*, N>& channels)
+{
+  channels.fill(nullptr);
+  if (numBuses < 1)
+    return true;
+  if (!buses)
+    return false;
+  const int nChannels = std::clamp(buses[0].numChannels, 0, static_cast<int32>(N));
+  Sample** buffers = ChannelBuffers<Sample>(buses[0]);
+  if (nChannels > 0 && !buffers)
+    return false;
+  for (int c = 0; c < nChannels; ++c)
+  {
+    channels[static_cast<size_t>(c)] = buffers[c];
+    if (!buffers[c])
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+IPlugVST3::IPlugVST3(const InstanceInfo& info, const Config& config)
+: IPlugAPIBase(config)
+, IPlugProcessor(config)
+, mInstanceInfo(info)
+, mHostValues(static_cast<size_t>(std::max(config.nParams, 0)) + 1)
+, mChangedByPlug(static_cast<size_t>(std::max(config.nParams, 0)))
+, mIdleCallback([this](Timer*) { OnTimer(); })
+{
+  mBypass.InitBool(kVST3BypassTitle, false);
+  processContextRequirements.needTransportState();
+}
+
+IPlugVST3::~IPlugVST3()
+{
+  if (mIdleTimer)
+    mIdleTimer->stop();
+}
+
+IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& names, IPlugVST3* (*makePlug)())
+{
+  if (gPluginFactory)
+  {
+    gPluginFactory->addRef();
+    return gPluginFactory;
+  }
+  sMakePlug = makePlug;
+  const VST3Identity id = MakeVST3Identity(config, names, {});
+  const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
+                                 id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);
+  gPluginFactory = new CPluginFactory(factoryInfo);
+  const FUID classId(id.classId[0], id.classId[1], id.classId[2], id.classId[3]);
+  const PClassInfo2 classInfo(classId.toTUID(), id.anyNumberOfInstances ? PClassInfo::kManyInstances : 1,
+                              id.category.c_str(), id.name.c_str(), id.classFlags, id.subCategories.c_str(),
+                              id.vendor.c_str(), id.version.c_str(), id.sdkVersion.c_str());
+  gPluginFactory->registerClass(&classInfo, CreateInstance);
+  return gPluginFactory;
+}
+
+void IPlugVST3::SetLatency(int samples)
+{
+  const bool changed = samples != GetLatency();
+  IPlugProcessor::SetLatency(samples);
+  if (changed && componentHandler)
+    componentHandler->restartComponent(kLatencyChanged);
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
+{
+  if (mInitialized)
+    return kResultFalse;
+  const tresult result = SingleComponentEffect::initialize(context);
+  if (result != kResultOk)
+    return result;
+
+  addAudioInput(STR16("Input"), SpeakerArr::kStereo);
+  addAudioOutput(STR16("Output"), SpeakerArr::kStereo);
+
+  if (FUnknownPtr<IHostApplication> host(context); host)
+  {
+    String128 name{};
+    if (host->getName(name) == kResultOk)
+      SetHost(StringConvert::convert(name, 128).c_str());
+  }
+
+  OnParamReset(EParamSource::kReset);
+  SyncHostSide();
+  // Runs only when the host handed the factory a run loop; without one there is no idle work.
+  mIdleTimer = owned(Timer::create(&mIdleCallback, kIdleTimerMs));
+  mInitialized = true;
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::terminate()
+{
+  if (!mInitialized || mActive)
+    return kResultFalse;
+  if (mIdleTimer)
+  {
+    mIdleTimer->stop();
+    mIdleTimer = nullptr;
+  }
+  mInitialized = false;
+  return SingleComponentEffect::terminate();
+}
+
+tresult PLUGIN_API IPlugVST3::setActive(TBool state)
+{
+  if (!mInitialized)
+    return kNotInitialized;
+  const bool active = state != 0;
+  // A second deactivation changes nothing and hosts (the SDK's validator among them) do send one; a
+  // second activation would reset a running instance, so it is refused.
+  if (active == mActive.load())
+    return active ? kResultFalse : kResultOk;
+  if (active)
+    ResetFromHost();
+  mActive.store(active, std::memory_order_release);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
+{
+  if (!mInitialized)
+    return kNotInitialized;
+  if (mActive)
+    return kResultFalse;
+  // The plug-in counts its rate in whole hertz in an int.
+  if (!(setup.sampleRate >= 1. && setup.sampleRate <= std::numeric_limits<int>::max()) ||
+      setup.maxSamplesPerBlock < 1)
+    return kInvalidArgument;
+  const tresult result = SingleComponentEffect::setupProcessing(setup);
+  if (result != kResultOk)
+    return result;
+  // The host may ask for the latency as soon as the setup is done.
+  ResetFromHost();
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setProcessing(TBool)
+{
+  return mActive ? kResultOk : kNotInitialized;
+}
+
+void IPlugVST3::ResetFromHost()
+{
+  SetSampleRate(processSetup.sampleRate);
+  // Longer host blocks are processed in pieces, so nothing is prepared for more than a piece.
+  SetBlockSize(std::clamp(processSetup.maxSamplesPerBlock, 1, kMaxFramesPerCall));
+  SetChannelConnections(ActiveChannels(kInput), ActiveChannels(kOutput));
+  OnReset();
+
+  const size_t nFrames = static_cast<size_t>(GetBlockSize());
+  for (size_t c = 0; c < kMaxChannels; ++c)
+  {
+    mInputScratch[c].assign(nFrames, 0.);
+    mOutputScratch[c].assign(nFrames, 0.);
+    mBypassDelay[c].assign(static_cast<size_t>(std::max(GetLatency(), 0)), 0.);
+  }
+  mBypassDelayPos = 0;
+}
+
+int IPlugVST3::ActiveChannels(BusDirection direction)
+{
+  BusList* buses = getBusList(kAudio, direction);
+  if (!buses || buses->empty())
+    return 0;
+  auto* bus = FCast<AudioBus>(buses->at(0).get());
+  return bus && bus->isActive() ? SpeakerArr::getChannelCount(bus->getArrangement()) : 0;
+}
+
+// --- Buses and processing ------------------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                  SpeakerArrangement* outputs, int32 numOuts)
+{
+  if (mActive)
+    return kResultFalse;
+  if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+    return kInvalidArgument;
+  if (numIns != 1 || numOuts != 1)
+    return kResultFalse;
+  const auto& ios = GetIOConfigs();
+  const bool supported = std::any_of(ios.begin(), ios.end(), [&](const IOConfig& io) {
+    return inputs[0] == ArrangementFor(io.nIn) && outputs[0] == ArrangementFor(io.nOut);
+  });
+  if (!supported)
+    return kResultFalse;
+  return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+}
+
+tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
+{
+  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API IPlugVST3::getLatencySamples()
+{
+  return static_cast<uint32>(std::max(GetLatency(), 0));
+}
+
+uint32 PLUGIN_API IPlugVST3::getTailSamples()
+{
+  return static_cast<uint32>(std::max(GetTailSize(), 0));
+}
+
+tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
+{
+  if (!mActive.load(std::memory_order_acquire))
+    return kNotInitialized;
+  const int32 nFrames = data.numSamples;
+  if (nFrames < 0 || nFrames > processSetup.maxSamplesPerBlock)
+    return kInvalidArgument;
+
+  std::array<float*, kMaxChannels> in32{};
+  std::array<float*, kMaxChannels> out32{};
+  std::array<double*, kMaxChannels> in64{};
+  std::array<double*, kMaxChannels> out64{};
+  const bool doubles = data.symbolicSampleSize == kSample64;
+  if (nFrames > 0)
+  {
+    if (data.symbolicSampleSize != kSample32 && !doubles)
+      return kInvalidArgument;
+    const bool buffersOk =
+      doubles ? CollectChannels(data.inputs, data.numInputs, in64) && CollectChannels(data.outputs, data.numOutputs, out64)
+              : CollectChannels(data.inputs, data.numInputs, in32) && CollectChannels(data.outputs, data.numOutputs, out32);
+    if (!buffersOk)
+      return kInvalidArgument;
+  }
+
+  ApplyInputParameterChanges(data.inputParameterChanges);
+  SetTransportIsRunning(data.processContext && (data.processContext->state & ProcessContext::kPlaying) != 0);
+
+  if (data.numOutputs > 0)
+  {
+    for (int32 offset = 0; offset < nFrames; offset += kMaxFramesPerCall)
+    {
+      const int n = std::min(kMaxFramesPerCall, nFrames - offset);
+      if (doubles)
+      {
+        std::array<double*, kMaxChannels> in{};
+        std::array<double*, kMaxChannels> out{};
+        for (size_t c = 0; c < kMaxChannels; ++c)
+        {
+          in[c] = in64[c] ? in64[c] + offset : nullptr;
+          out[c] = out64[c] ? out64[c] + offset : nullptr;
+        }
+        ProcessPiece(in.data(), out.data(), n);
+      }
+      else
+      {
+        std::array<float*, kMaxChannels> in{};
+        std::array<float*, kMaxChannels> out{};
+        for (size_t c = 0; c < kMaxChannels; ++c)
+        {
+          in[c] = in32[c] ? in32[c] + offset : nullptr;
+          out[c] = out32[c] ? out32[c] + offset : nullptr;
+        }
+        ProcessPiece(in.data(), out.data(), n);
+      }
+    }
+    for (int32 b = 0; b < data.numOutputs; ++b)
+      data.outputs[b].silenceFlags = 0;
+  }
+
+  SendPlugChangesToHost(data.outputParameterChanges);
+  return kResultOk;
+}
+
+template <typename Sample>
+void IPlugVST3::ProcessPiece(Sample** inputs, Sample** outputs, int nFrames)
+{
+  std::array<double*, kMaxChannels> in{};
+  std::array<double*, kMaxChannels> out{};
+  for (size_t c = 0; c < kMaxChannels; ++c)
+  {
+    // The chain works on its input in place, and the host's input buffers must stay as they are.
+    in[c] = mInputScratch[c].data();
+    if (inputs[c])
+      std::copy_n(inputs[c], nFrames, in[c]);
+    else
+      std::fill_n(in[c], nFrames, 0.);
+    // Doubles are written straight into the host's buffers; floats are converted afterwards.
+    if constexpr (std::is_same_v<Sample, double>)
+      out[c] = outputs[c] ? outputs[c] : mOutputScratch[c].data();
+    else
+      out[c] = mOutputScratch[c].data();
+  }
+
+  // The delay line always runs, so that bypass can switch on at any block with the right timing.
+  const bool bypass = mBypass.Bool();
+  const size_t delay = mBypassDelay[0].size();
+  for (size_t c = 0; c < kMaxChannels; ++c)
+  {
+    double* line = mBypassDelay[c].data();
+    size_t pos = mBypassDelayPos;
+    for (int k = 0; k < nFrames; ++k)
+    {
+      double y = in[c][k];
+      if (delay > 0)
+      {
+        std::swap(y, line[pos]);
+        pos = pos + 1 == delay ? 0 : pos + 1;
+      }
+      if (bypass)
+        out[c][k] = y;
+    }
+  }
+  if (delay > 0)
+    mBypassDelayPos = (mBypassDelayPos + static_cast<size_t>(nFrames)) % delay;
+
+  if (!bypass)
+    ProcessBlock(in.data(), out.data(), nFrames);
+
+  if constexpr (std::is_same_v<Sample, float>)
+  {
+    for (size_t c = 0; c < kMaxChannels; ++c)
+    {
+      if (outputs[c])
+        std::transform(out[c], out[c] + nFrames, outputs[c], [](double x) { return static_cast<float>(x); });
+    }
+  }
+}
+
+void IPlugVST3::ApplyInputParameterChanges(IParameterChanges* changes)
+{
+  if (!changes)
+    return;
+  const int32 nQueues = changes->getParameterCount();
+  for (int32 q = 0; q < nQueues; ++q)
+  {
+    IParamValueQueue* queue = changes->getParameterData(q);
+    if (!queue)
+      continue;
+    // The block is processed with the value its last point reaches.
+    const int32 nPoints = queue->getPointCount();
+    int32 sampleOffset = 0;
+    ParamValue value = 0.;
+    if (nPoints < 1 || queue->getPoint(nPoints - 1, sampleOffset, value) != kResultTrue)
+      continue;
+    const int idx = TagToIndex(queue->getParameterId());
+    if (idx < 0 || !(value >= 0. && value <= 1.)) // a NaN fails both comparisons
+      continue;
+    mHostValues[static_cast<size_t>(idx)].store(value);
+    if (idx == NParams())
+      mBypass.SetNormalized(value);
+    else
+      SetParameterValueFromHost(idx, value);
+  }
+}
+
+void IPlugVST3::SendPlugChangesToHost(IParameterChanges* changes)
+{
+  if (!changes)
+    return;
+  for (int i = 0; i < NParams(); ++i)
+  {
+    if (!mChangedByPlug[static_cast<size_t>(i)].exchange(false))
+      continue;
+    const ParamValue value = GetParam(i)->GetNormalized();
+    mHostValues[static_cast<size_t>(i)].store(value);
+    int32 queueIdx = 0;
+    int32 pointIdx = 0;
+    if (IParamValueQueue* queue = changes->addParameterData(static_cast<ParamID>(i), queueIdx))
+      queue->addPoint(0, value, pointIdx);
+  }
+}
+
+void IPlugVST3::InformHostOfPlugParamChange(int paramIdx)
+{
+  if (paramIdx < 0 || paramIdx >= NParams())
+    return;
+  mHostValues[static_cast<size_t>(paramIdx)].store(GetParam(paramIdx)->GetNormalized());
+  mChangedByPlug[static_cast<size_t>(paramIdx)].store(true);
+}
+
+void IPlugVST3::InformHostOfPresetChange()
+{
+  iplug::IPluginBase::InformHostOfPresetChange();
+  SyncHostSide();
+  if (componentHandler)
+    componentHandler->restartComponent(kParamValuesChanged);
+}
+
+void IPlugVST3::SyncHostSide()
+{
+  for (int i = 0; i <= NParams(); ++i)
+    mHostValues[static_cast<size_t>(i)].store(ParamAt(i).GetNormalized());
+}
+
+// --- State ---------------------------------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::getState(IBStream* state)
+{
+  if (!mInitialized)
+    return kNotInitialized;
+  if (!state)
+    return kInvalidArgument;
+  IByteChunk chunk;
+  if (!VST3ComponentState::Save(*this, mBypass.Bool(), chunk))
+    return kResultFalse;
+  int32 written = 0;
+  if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
+    return kResultFalse;
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
+{
+  if (!mInitialized)
+    return kNotInitialized;
+  if (!state)
+    return kInvalidArgument;
+
+  IByteChunk chunk;
+  for (;;)
+  {
+    const int size = chunk.Size();
+    if (size > kMaxStateBytes)
+      return kResultFalse;
+    chunk.Resize(size + kStateReadPiece);
+    int32 read = 0;
+    if (state->read(chunk.GetData() + size, kStateReadPiece, &read) != kResultOk)
+      read = 0;
+    read = std::clamp(read, 0, kStateReadPiece);
+    chunk.Resize(size + read);
+    if (read < kStateReadPiece)
+      break;
+  }
+
+  VST3ComponentState::HostSide hostSide;
+  const bool restored = VST3ComponentState::Restore(*this, chunk, hostSide);
+  if (restored)
+    mBypass.Set(hostSide.mBypass ? 1. : 0.);
+  // Even a restore that fails halfway has applied what it read; the host side learns the values either way.
+  SyncHostSide();
+  if (componentHandler)
+    componentHandler->restartComponent(kParamValuesChanged);
+  return restored ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state)
+{
+  // Processor and controller are one object: setState has already brought the values over.
+  return state ? kResultOk : kInvalidArgument;
+}
+
+tresult PLUGIN_API IPlugVST3::setEditorState(IBStream* state)
+{
+  // The controller keeps no state of its own.
+  return state ? kResultOk : kInvalidArgument;
+}
+
+tresult PLUGIN_API IPlugVST3::getEditorState(IBStream* state)
+{
+  return state ? kResultOk : kInvalidArgument;
+}
+
+// --- Parameters ----------------------------------------------------------------------------------------
+
+int IPlugVST3::TagToIndex(ParamID tag) const
+{
+  if (tag == kBypassTag)
+    return NParams();
+  return tag < static_cast<ParamID>(NParams()) ? static_cast<int>(tag) : -1;
+}
+
+int32 PLUGIN_API IPlugVST3::getParameterCount()
+{
+  return NParams() + 1;
+}
+
+tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+{
+  if (paramIndex < 0 || paramIndex > NParams())
+    return kInvalidArgument;
+  // "Bypass" comes first, then the plug-in's parameters in index order.
+  const int idx = paramIndex == 0 ? NParams() : paramIndex - 1;
+  const IParam& param = ParamAt(idx);
+  info = {};
+  info.id = idx == NParams() ? kBypassTag : static_cast<ParamID>(idx);
+  StringConvert::convert(param.GetName(), info.title);
+  StringConvert::convert(param.GetLabel(), info.units);
+  info.stepCount = param.GetStepped() ? static_cast<int32>(std::lround(param.GetRange() / param.GetStep())) : 0;
+  info.defaultNormalizedValue = param.GetDefault(true);
+  info.unitId = kRootUnitId;
+  if (param.GetCanAutomate())
+    info.flags |= ParameterInfo::kCanAutomate;
+  if (param.GetStepped() && param.NDisplayTexts() > 0)
+    info.flags |= ParameterInfo::kIsList;
+  if (idx == NParams())
+    info.flags |= ParameterInfo::kIsBypass;
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID tag, ParamValue valueNormalized, String128 string)
+{
+  const int idx = TagToIndex(tag);
+  if (idx < 0 || !string || !(valueNormalized >= 0. && valueNormalized <= 1.))
+    return kInvalidArgument;
+  const IParam& param = ParamAt(idx);
+  StringConvert::convert(param.GetDisplay(param.FromNormalized(valueNormalized)), string);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID tag, TChar* string, ParamValue& valueNormalized)
+{
+  const int idx = TagToIndex(tag);
+  if (idx < 0 || !string)
+    return kInvalidArgument;
+  const IParam& param = ParamAt(idx);
+  double value = 0.;
+  if (!param.StringToValue(StringConvert::convert(string).c_str(), &value))
+    return kResultFalse;
+  valueNormalized = param.ToNormalized(value);
+  return kResultOk;
+}
+
+ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized)
+{
+  const int idx = TagToIndex(tag);
+  return idx < 0 ? valueNormalized : ParamAt(idx).FromNormalized(valueNormalized);
+}
+
+ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID tag, ParamValue plainValue)
+{
+  const int idx = TagToIndex(tag);
+  return idx < 0 ? plainValue : ParamAt(idx).ToNormalized(plainValue);
+}
+
+ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag)
+{
+  const int idx = TagToIndex(tag);
+  return idx < 0 ? 0. : mHostValues[static_cast<size_t>(idx)].load();
+}
+
+tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value)
+{
+  const int idx = TagToIndex(tag);
+  if (idx < 0 || !(value >= 0. && value <= 1.))
+    return kInvalidArgument;
+  // Only the host's side moves: the processor takes the value from the process call's queue.
+  mHostValues[static_cast<size_t>(idx)].store(value);
+  return kResultOk;
+}
+
+} // namespace iplug

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The effect's header renames the edit controller's setState/getState; it has to come first.
+#include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "base/source/timer.h"
+
+#include "formats/FormatIdentity.h"
+#include "iplug/IPlugAPIBase.h"
+#include "iplug/IPlugProcessor.h"
+
+namespace iplug
+{
+
+/** The VST3 format: one component that is audio processor and edit controller at once. Host calls reach
+    the plug-in through the same base functions our own host's format uses, so the plug-in behaves alike
+    in both. The host's side of the parameters (what getParamNormalized answers) is kept apart from the
+    processor's values: the processor takes host values only from the process call's parameter queue. */
+class IPlugVST3 : public IPlugAPIBase, public IPlugProcessor, public Steinberg::Vst::SingleComponentEffect
+{
+public:
+  using tresult = Steinberg::tresult;
+  using ParamID = Steinberg::Vst::ParamID;
+  using ParamValue = Steinberg::Vst::ParamValue;
+
+  /** The tag of the "Bypass" parameter that the format puts ahead of the plug-in's own. */
+  static constexpr ParamID kBypassTag = kVST3BypassTag;
+
+  IPlugVST3(const InstanceInfo& info, const Config& config);
+  ~IPlugVST3() override;
+
+  /** The module's factory: one class, described from the configuration record and the names beside it,
+      whose instances `makePlug` creates. Every call hands out the same factory, one reference more. */
+  static Steinberg::IPluginFactory* MakeFactory(const Config& config, const BundleNames& names,
+                                                IPlugVST3* (*makePlug)());
+
+  const InstanceInfo& GetInstanceInfo() const { return mInstanceInfo; }
+
+  /** Reports the new latency to the host, which re-reads it after kLatencyChanged. */
+  void SetLatency(int samples) override;
+
+  // Host-facing interface (main thread unless marked otherwise).
+  tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  tresult PLUGIN_API terminate() override;
+
+  tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+  tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+  tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+
+  tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                        Steinberg::Vst::SpeakerArrangement* outputs,
+                                        Steinberg::int32 numOuts) override;
+  tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
+  Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+  Steinberg::uint32 PLUGIN_API getTailSamples() override;
+  tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+  tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+  /** Audio thread. */
+  tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+
+  tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+  tresult PLUGIN_API setEditorState(Steinberg::IBStream* state) override;
+  tresult PLUGIN_API getEditorState(Steinberg::IBStream* state) override;
+  Steinberg::int32 PLUGIN_API getParameterCount() override;
+  tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex, Steinberg::Vst::ParameterInfo& info) override;
+  tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                           Steinberg::Vst::String128 string) override;
+  tresult PLUGIN_API getParamValueByString(ParamID tag, Steinberg::Vst::TChar* string,
+                                           ParamValue& valueNormalized) override;
+  ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) override;
+  ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) override;
+  ParamValue PLUGIN_API getParamNormalized(ParamID tag) override;
+  tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) override;
+
+protected:
+  void InformHostOfPlugParamChange(int paramIdx) override;
+  void InformHostOfPresetChange() override;
+
+private:
+  static constexpr int kMaxChannels = 2;
+
+  /** A tag of ours: a parameter index, or NParams() for "Bypass"; -1 for any other tag. */
+  int TagToIndex(ParamID tag) const;
+  /** The parameter of an index that TagToIndex gave. */
+  const IParam& ParamAt(int idx) const { return idx < NParams() ? *GetParam(idx) : mBypass; }
+  /** Hands the host's stream format and the active buses to the processor, then runs OnReset. */
+  void ResetFromHost();
+  int ActiveChannels(Steinberg::Vst::BusDirection direction);
+  /** Audio thread: the last value of every queue, applied before the block. */
+  void ApplyInputParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+  /** Audio thread: the values the plug-in changed itself since the last block. */
+  void SendPlugChangesToHost(Steinberg::Vst::IParameterChanges* changes);
+  /** Audio thread: one piece of at most kMaxFramesPerCall frames; `inputs`/`outputs` have kMaxChannels
+      entries, null where the host gave no channel. */
+  template <typename Sample>
+  void ProcessPiece(Sample** inputs, Sample** outputs, int nFrames);
+  /** Copies every host-side value from the processor's. */
+  void SyncHostSide();
+
+  InstanceInfo mInstanceInfo;
+  bool mInitialized = false;            // main thread
+  std::atomic<bool> mActive{false};     // main thread writes, audio thread reads
+  IParam mBypass;                       // the processor's bypass: audio thread and state restore write
+  // What the host side sees of each parameter (the plug-in's, then "Bypass"): any thread.
+  std::vector<std::atomic<double>> mHostValues;
+  // Set by whatever thread the plug-in changed a parameter on; cleared by the audio thread that sends it.
+  std::vector<std::atomic<bool>> mChangedByPlug;
+  // Sized by ResetFromHost for kMaxFramesPerCall frames; audio thread only in between.
+  std::array<std::vector<double>, kMaxChannels> mInputScratch;
+  std::array<std::vector<double>, kMaxChannels> mOutputScratch;
+  // Delays the input by the latency while bypassed, so that switching bypass keeps the timing.
+  std::array<std::vector<double>, kMaxChannels> mBypassDelay;
+  size_t mBypassDelayPos = 0;
+  Steinberg::TimerCallback mIdleCallback;
+  Steinberg::IPtr<Steinberg::Timer> mIdleTimer; // exists while initialized, when the host gave a run loop
+};
+
+} // namespace iplug
