@@ -74,10 +74,9 @@ bool CollectChannels(AudioBusBuffers* buses, int32 numBuses, std::array<Sample*,
 
 } // namespace
 
-IPlugVST3::IPlugVST3(const InstanceInfo& info, const Config& config)
+IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 : IPlugAPIBase(config)
 , IPlugProcessor(config)
-, mInstanceInfo(info)
 , mHostValues(static_cast<size_t>(std::max(config.nParams, 0)) + 1)
 , mChangedByPlug(static_cast<size_t>(std::max(config.nParams, 0)))
 , mIdleCallback([this](Timer*) { OnTimer(); })
@@ -288,7 +287,8 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
   ApplyInputParameterChanges(data.inputParameterChanges);
   SetTransportIsRunning(data.processContext && (data.processContext->state & ProcessContext::kPlaying) != 0);
 
-  if (data.numOutputs > 0)
+  // Only a block with frames has had its buffers checked.
+  if (nFrames > 0 && data.numOutputs > 0)
   {
     for (int32 offset = 0; offset < nFrames; offset += kMaxFramesPerCall)
     {
@@ -367,7 +367,12 @@ void IPlugVST3::ProcessPiece(Sample** inputs, Sample** outputs, int nFrames)
     mBypassDelayPos = (mBypassDelayPos + static_cast<size_t>(nFrames)) % delay;
 
   if (!bypass)
+  {
     ProcessBlock(in.data(), out.data(), nFrames);
+    // A channel the host passes on a bus it never activated gets silence rather than what it held.
+    for (size_t c = static_cast<size_t>(std::max(NChannelsConnected(ERoute::kOutput), 0)); c < kMaxChannels; ++c)
+      std::fill_n(out[c], nFrames, 0.);
+  }
 
   if constexpr (std::is_same_v<Sample, float>)
   {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 #include <vector>
 
 // The effect's header renames the edit controller's setState/getState; it has to come first.
@@ -37,8 +36,6 @@ public:
       whose instances `makePlug` creates. Every call hands out the same factory, one reference more. */
   static Steinberg::IPluginFactory* MakeFactory(const Config& config, const BundleNames& names,
                                                 IPlugVST3* (*makePlug)());
-
-  const InstanceInfo& GetInstanceInfo() const { return mInstanceInfo; }
 
   /** Reports the new latency to the host, which re-reads it after kLatencyChanged. */
   void SetLatency(int samples) override;
@@ -101,7 +98,6 @@ private:
   /** Copies every host-side value from the processor's. */
   void SyncHostSide();
 
-  InstanceInfo mInstanceInfo;
   bool mInitialized = false;            // main thread
   std::atomic<bool> mActive{false};     // main thread writes, audio thread reads
   IParam mBypass;                       // the processor's bypass: audio thread and state restore write
@@ -109,7 +105,7 @@ private:
   std::vector<std::atomic<double>> mHostValues;
   // Set by whatever thread the plug-in changed a parameter on; cleared by the audio thread that sends it.
   std::vector<std::atomic<bool>> mChangedByPlug;
-  // Sized by ResetFromHost for kMaxFramesPerCall frames; audio thread only in between.
+  // Sized by ResetFromHost for the block size; audio thread only in between.
   std::array<std::vector<double>, kMaxChannels> mInputScratch;
   std::array<std::vector<double>, kMaxChannels> mOutputScratch;
   // Delays the input by the latency while bypassed, so that switching bypass keeps the timing.

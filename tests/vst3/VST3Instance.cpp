@@ -1,0 +1,185 @@
+#include "tests/vst3/VST3Instance.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <type_traits>
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+
+namespace vst3_test
+{
+
+namespace
+{
+
+// Room for every parameter and "Bypass" in one block.
+constexpr int32 kMaxQueues = 32;
+
+FUnknown* HostContext()
+{
+  static const IPtr<HostApplication> host = owned(new HostApplication);
+  return host;
+}
+
+template <typename Sample>
+Sample**& ChannelBuffers(AudioBusBuffers& bus)
+{
+  if constexpr (std::is_same_v<Sample, float>)
+    return bus.channelBuffers32;
+  else
+    return bus.channelBuffers64;
+}
+
+template <typename Sample>
+tresult ProcessBlock(IAudioProcessor& processor, const std::vector<Sample*>& inputs,
+                     const std::vector<Sample*>& outputs, int32 nFrames, IParameterChanges* inChanges,
+                     IParameterChanges* outChanges)
+{
+  AudioBusBuffers in;
+  in.numChannels = static_cast<int32>(inputs.size());
+  ChannelBuffers<Sample>(in) = const_cast<Sample**>(inputs.data());
+  AudioBusBuffers out;
+  out.numChannels = static_cast<int32>(outputs.size());
+  ChannelBuffers<Sample>(out) = const_cast<Sample**>(outputs.data());
+
+  ProcessContext context{};
+  context.state = ProcessContext::kPlaying;
+
+  ProcessData data;
+  data.processMode = kRealtime;
+  data.symbolicSampleSize = std::is_same_v<Sample, float> ? kSample32 : kSample64;
+  data.numSamples = nFrames;
+  data.numInputs = 1;
+  data.numOutputs = 1;
+  data.inputs = &in;
+  data.outputs = &out;
+  data.inputParameterChanges = inChanges;
+  data.outputParameterChanges = outChanges;
+  data.processContext = &context;
+  return processor.process(data);
+}
+
+} // namespace
+
+VST3::Hosting::Module& Bundle()
+{
+  static const VST3::Hosting::Module::Ptr module = [] {
+    std::string error;
+    auto loaded = VST3::Hosting::Module::create(ZQ_VST3_BUNDLE_PATH, error);
+    if (!loaded)
+      throw std::runtime_error("cannot load " ZQ_VST3_BUNDLE_PATH ": " + error);
+    return loaded;
+  }();
+  return *module;
+}
+
+int RecordingHandler::Count(int32 flag) const
+{
+  int n = 0;
+  for (const int32 flags : mRestarts)
+    n += (flags & flag) != 0;
+  return n;
+}
+
+VST3Instance::VST3Instance(unsigned toleranceSeed)
+{
+  const VST3::Hosting::PluginFactory factory = Bundle().getFactory();
+  std::srand(toleranceSeed);
+  mComponent = factory.createInstance<IComponent>(factory.classInfos().front().ID());
+  if (!mComponent || mComponent->initialize(HostContext()) != kResultOk)
+    throw std::runtime_error("cannot create and initialise the bundle's component");
+  mProcessor = U::cast<IAudioProcessor>(mComponent);
+  mController = U::cast<IEditController>(mComponent);
+  if (!mProcessor || !mController)
+    throw std::runtime_error("the component is not also processor and controller");
+  mController->setComponentHandler(&mHandler);
+}
+
+VST3Instance::~VST3Instance()
+{
+  mComponent->setActive(false);
+  mComponent->terminate();
+}
+
+tresult VST3Instance::Prepare(double sampleRate, int32 maxBlock, int nChannels, int32 sampleSize)
+{
+  SpeakerArrangement arrangement = nChannels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+  if (const tresult r = mProcessor->setBusArrangements(&arrangement, 1, &arrangement, 1); r != kResultTrue)
+    return r;
+  // The main buses ask to be active by default; a host switches them on.
+  for (const BusDirection direction : {kInput, kOutput})
+  {
+    if (const tresult r = mComponent->activateBus(kAudio, direction, 0, true); r != kResultTrue)
+      return r;
+  }
+  ProcessSetup setup{kRealtime, sampleSize, maxBlock, sampleRate};
+  if (const tresult r = mProcessor->setupProcessing(setup); r != kResultOk)
+    return r;
+  if (const tresult r = mComponent->setActive(true); r != kResultOk)
+    return r;
+  return mProcessor->setProcessing(true);
+}
+
+tresult VST3Instance::Process(const std::vector<double*>& inputs, const std::vector<double*>& outputs, int32 nFrames,
+                              IParameterChanges* inChanges, IParameterChanges* outChanges)
+{
+  return ProcessBlock(*mProcessor, inputs, outputs, nFrames, inChanges, outChanges);
+}
+
+tresult VST3Instance::Process(const std::vector<float*>& inputs, const std::vector<float*>& outputs, int32 nFrames,
+                              IParameterChanges* inChanges, IParameterChanges* outChanges)
+{
+  return ProcessBlock(*mProcessor, inputs, outputs, nFrames, inChanges, outChanges);
+}
+
+std::string VST3Instance::GetState()
+{
+  MemoryStream stream;
+  if (mComponent->getState(&stream) != kResultOk)
+    return {};
+  return std::string(stream.getData(), static_cast<size_t>(stream.getSize()));
+}
+
+tresult VST3Instance::SetState(const std::string& bytes)
+{
+  std::string copy = bytes;
+  MemoryStream stream(copy.data(), static_cast<TSize>(copy.size()));
+  return mComponent->setState(&stream);
+}
+
+BlockChanges::BlockChanges()
+: mChanges(owned(new ParameterChanges(kMaxQueues)))
+{
+}
+
+BlockChanges& BlockChanges::Set(ParamID tag, ParamValue normalized)
+{
+  int32 index = 0;
+  if (IParamValueQueue* queue = mChanges->addParameterData(tag, index))
+    queue->addPoint(0, normalized, index);
+  return *this;
+}
+
+IParameterChanges* BlockChanges::Get()
+{
+  return mChanges;
+}
+
+std::vector<std::pair<ParamID, ParamValue>> ReadChanges(IParameterChanges& changes)
+{
+  std::vector<std::pair<ParamID, ParamValue>> values;
+  for (int32 i = 0; i < changes.getParameterCount(); ++i)
+  {
+    IParamValueQueue* queue = changes.getParameterData(i);
+    int32 offset = 0;
+    ParamValue value = 0.;
+    if (queue && queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultTrue)
+      values.emplace_back(queue->getParameterId(), value);
+  }
+  return values;
+}
+
+} // namespace vst3_test

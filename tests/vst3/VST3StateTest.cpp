@@ -1,0 +1,144 @@
+// The component state as a host stores and restores it: the document, then the bypass flag.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ZorvekQuindrelle.h"
+#include "tests/vst3/VST3Instance.h"
+
+using namespace vst3_test;
+using json = nlohmann::json;
+
+namespace
+{
+
+constexpr ParamID kBypassTag = 0x10000;
+
+int32_t LittleEndianInt32(const std::string& bytes, size_t at)
+{
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i)
+    value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return static_cast<int32_t>(value);
+}
+
+std::vector<ParamID> AllTags()
+{
+  std::vector<ParamID> tags = {kBypassTag};
+  for (int i = 0; i < kNumParams; ++i)
+    tags.push_back(static_cast<ParamID>(i));
+  return tags;
+}
+
+/** One block of a ramp through an instance; the output. */
+std::vector<double> ProcessRamp(VST3Instance& plug, IParameterChanges* changes = nullptr)
+{
+  std::vector<double> in(256);
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = 0.001 * static_cast<double>(i);
+  std::vector<double> out(256, 7.);
+  EXPECT_EQ(plug.Process(std::vector<double*>{in.data()}, std::vector<double*>{out.data()}, 256, changes), kResultOk);
+  return out;
+}
+
+TEST(VST3State, RoundTripsIntoAFreshInstanceWithTheDocumentUnchanged)
+{
+  std::string saved;
+  std::vector<double> hostView;
+  {
+    VST3Instance original;
+    ASSERT_EQ(original.Prepare(44100., 256, 1), kResultOk);
+    BlockChanges settings;
+    settings.Set(kConsoleType, 1.).Set(kAge, 0.5).Set(kInputGain, 0.6).Set(kHiPassFreq, 0.3).Set(kHissLevel, 0.25)
+      .Set(kAutoGain, 1.).Set(kBypassTag, 1.);
+    ProcessRamp(original, settings.Get());
+    saved = original.GetState();
+    for (const ParamID tag : AllTags())
+      hostView.push_back(original.Controller().getParamNormalized(tag));
+  }
+
+  ASSERT_GE(saved.size(), 8u);
+  const int32_t length = LittleEndianInt32(saved, 0);
+  ASSERT_EQ(saved.size(), 4u + static_cast<size_t>(length) + 4u) << "length, document, bypass flag; nothing else";
+  const json doc = json::parse(saved.substr(4, static_cast<size_t>(length)));
+  EXPECT_EQ(doc["params"][kConsoleType]["value"], 2.);
+  EXPECT_EQ(doc["params"][kAge]["value"], 15.);
+  EXPECT_EQ(doc["params"][kAutoGain]["value"], 0) << "a stored state always comes back without automatic gain";
+  EXPECT_EQ(LittleEndianInt32(saved, 4u + static_cast<size_t>(length)), 1) << "bypass on";
+
+  VST3Instance restored;
+  ASSERT_EQ(restored.SetState(saved), kResultOk);
+  EXPECT_EQ(restored.GetState(), saved);
+  EXPECT_EQ(restored.Handler().Count(kParamValuesChanged), 1) << "the host re-reads the values";
+  const std::vector<ParamID> tags = AllTags();
+  for (size_t i = 0; i < tags.size(); ++i)
+  {
+    const double expected = tags[i] == kAutoGain ? 0. : hostView[i];
+    EXPECT_EQ(restored.Controller().getParamNormalized(tags[i]), expected) << "tag " << tags[i];
+  }
+
+  // The restored bypass holds in the processor: the input comes out delayed by the latency.
+  ASSERT_EQ(restored.Prepare(44100., 256, 1), kResultOk);
+  const std::vector<double> out = ProcessRamp(restored);
+  const size_t latency = restored.Processor().getLatencySamples();
+  ASSERT_EQ(latency, 5u);
+  for (size_t i = latency; i < out.size(); ++i)
+    ASSERT_DOUBLE_EQ(out[i], 0.001 * static_cast<double>(i - latency)) << "frame " << i;
+}
+
+TEST(VST3State, StreamsTheFramingCannotCarryFailAndTheInstanceKeepsWorking)
+{
+  std::string good;
+  {
+    VST3Instance source;
+    ASSERT_EQ(source.Prepare(44100., 256, 1), kResultOk);
+    BlockChanges inputGain;
+    inputGain.Set(kInputGain, 0.75);
+    ProcessRamp(source, inputGain.Get());
+    good = source.GetState();
+  }
+  const size_t textEnd = 4u + static_cast<size_t>(LittleEndianInt32(good, 0));
+  std::string tooLong = good;
+  tooLong[0] = static_cast<char>(static_cast<unsigned char>(tooLong[0]) + 100);
+  std::string notJson = good;
+  notJson.replace(4, 2, "{{");
+
+  const struct
+  {
+    const char* what;
+    std::string bytes;
+    tresult expected;
+    bool applied; // the document's "Input Gain" of +10 dB got through
+  } rows[] = {
+    {"an empty stream", "", kResultFalse, false},
+    {"three bytes", good.substr(0, 3), kResultFalse, false},
+    {"a length past the end", tooLong, kResultFalse, false},
+    // The document is read before the flag, so it stays applied; the host still hears of the failure.
+    {"no bypass flag", good.substr(0, textEnd), kResultFalse, true},
+    {"half a bypass flag", good.substr(0, textEnd + 2), kResultFalse, true},
+    // A framed document that is no JSON: the reader keeps everything as it was and gives the end of the
+    // text, so the flag after it reads and the restore counts as done.
+    {"a framed text that is no JSON", notJson, kResultOk, false},
+  };
+  for (const auto& row : rows)
+  {
+    VST3Instance plug;
+    ASSERT_EQ(plug.Prepare(44100., 256, 1), kResultOk);
+    EXPECT_EQ(plug.SetState(row.bytes), row.expected) << row.what;
+    EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), row.applied ? 0.75 : 0.5) << row.what;
+
+    const std::vector<double> out = ProcessRamp(plug);
+    for (const double x : out)
+      ASSERT_TRUE(std::isfinite(x) && x != 7.) << row.what;
+    const std::string after = plug.GetState();
+    ASSERT_FALSE(after.empty()) << row.what;
+    EXPECT_EQ(plug.SetState(after), kResultOk) << row.what;
+  }
+}
+
+} // namespace
