@@ -262,6 +262,7 @@ uint32 PLUGIN_API IPlugVST3::getTailSamples()
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
 {
+  const AudioCallbackScope audioCallback;
   if (!mActive.load(std::memory_order_acquire))
     return kNotInitialized;
   const int32 nFrames = data.numSamples;
@@ -329,15 +330,24 @@ void IPlugVST3::ProcessPiece(Sample** inputs, Sample** outputs, int nFrames)
 {
   std::array<double*, kMaxChannels> in{};
   std::array<double*, kMaxChannels> out{};
+  // Doubles reach the chain as the host hands them (the chain only reads its inputs); floats are
+  // converted into scratch on the way in and out. A channel the host does not give reads silence.
   for (size_t c = 0; c < kMaxChannels; ++c)
   {
-    // The chain works on its input in place, and the host's input buffers must stay as they are.
-    in[c] = mInputScratch[c].data();
-    if (inputs[c])
-      std::copy_n(inputs[c], nFrames, in[c]);
+    double* scratch = mInputScratch[c].data();
+    if (!inputs[c])
+    {
+      std::fill_n(scratch, nFrames, 0.);
+      in[c] = scratch;
+    }
+    else if constexpr (std::is_same_v<Sample, double>)
+      in[c] = inputs[c];
     else
-      std::fill_n(in[c], nFrames, 0.);
-    // Doubles are written straight into the host's buffers; floats are converted afterwards.
+    {
+      std::copy_n(inputs[c], nFrames, scratch);
+      in[c] = scratch;
+    }
+
     if constexpr (std::is_same_v<Sample, double>)
       out[c] = outputs[c] ? outputs[c] : mOutputScratch[c].data();
     else

@@ -171,7 +171,7 @@ TEST(VST3ParameterQueues, PointsWithBadTagsOrValuesAreSkipped)
   EXPECT_EQ(plug.Controller().getParamNormalized(kBypassTag), 0.);
 }
 
-TEST(VST3Processing, AllocatesNothingOnTheAudioThread)
+TEST(VST3Processing, AllocatesAndLocksNothingOnTheAudioThread)
 {
   for (const int32 sampleSize : {kSample64, kSample32})
   {
@@ -181,7 +181,7 @@ TEST(VST3Processing, AllocatesNothingOnTheAudioThread)
     // Everything the host side needs is made before counting: buffers, queues, output room.
     std::vector<BlockChanges> changes(kBlocks);
     std::vector<BlockChanges> outputs(kBlocks);
-    changes[0].Set(kAutoGain, 1.).Set(kConsoleType, 1.).Set(kHiPassOn, 1.);
+    changes[0].Set(kAutoGain, 1.).Set(kConsoleType, 1.).Set(kHiPassOn, 1.).Set(kGroup, 0.5);
     changes[2].Set(kHiPassFreq, 0.3).Set(kInputGain, 0.7);
     changes[4].Set(kBypassTag, 1.);
     changes[5].Set(kBypassTag, 0.).Set(kLowPassOn, 1.).Set(kLowPassFreq, 0.2);
@@ -206,6 +206,7 @@ TEST(VST3Processing, AllocatesNothingOnTheAudioThread)
     }
     allocation_counter::StopCountingOnThisThread();
     EXPECT_EQ(allocation_counter::Count(), 0) << (sampleSize == kSample64 ? "64-bit" : "32-bit");
+    EXPECT_EQ(allocation_counter::LockCount(), 0) << (sampleSize == kSample64 ? "64-bit" : "32-bit");
   }
 }
 
