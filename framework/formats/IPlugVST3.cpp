@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 
 #include "pluginterfaces/base/ibstream.h"
@@ -13,6 +15,7 @@
 #include "public.sdk/source/vst/utility/stringconvert.h"
 
 #include "formats/VST3ComponentState.h"
+#include "iplug/IByteChunk.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -31,7 +34,34 @@ IPlugVST3* (*sMakePlug)() = nullptr;
 
 FUnknown* CreateInstance(void*)
 {
-  return static_cast<IAudioProcessor*>(sMakePlug());
+  // Nothing may throw into the host: a failed construction is no instance.
+  try
+  {
+    return static_cast<IAudioProcessor*>(sMakePlug());
+  }
+  catch (const std::exception&)
+  {
+    return nullptr;
+  }
+}
+
+/** Reads the stream to its end; false when it runs on past anything a state of ours could be. */
+bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
+{
+  for (;;)
+  {
+    const int size = chunk.Size();
+    if (size > kMaxStateBytes)
+      return false;
+    chunk.Resize(size + kStateReadPiece);
+    int32 read = 0;
+    if (stream.read(chunk.GetData() + size, kStateReadPiece, &read) != kResultOk)
+      read = 0;
+    read = std::clamp(read, 0, kStateReadPiece);
+    chunk.Resize(size + read);
+    if (read < kStateReadPiece)
+      return true;
+  }
 }
 
 /** The plain speaker arrangement of a channel count: mono or stereo, nothing else. */
@@ -170,7 +200,16 @@ tresult PLUGIN_API IPlugVST3::setActive(TBool state)
   if (active == mActive.load())
     return active ? kResultFalse : kResultOk;
   if (active)
-    ResetFromHost();
+  {
+    try
+    {
+      ResetFromHost();
+    }
+    catch (const std::bad_alloc&)
+    {
+      return kOutOfMemory;
+    }
+  }
   mActive.store(active, std::memory_order_release);
   return kResultOk;
 }
@@ -189,7 +228,14 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
   if (result != kResultOk)
     return result;
   // The host may ask for the latency as soon as the setup is done.
-  ResetFromHost();
+  try
+  {
+    ResetFromHost();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return kOutOfMemory;
+  }
   return kResultOk;
 }
 
@@ -291,38 +337,33 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
   // Only a block with frames has had its buffers checked.
   if (nFrames > 0 && data.numOutputs > 0)
   {
-    for (int32 offset = 0; offset < nFrames; offset += kMaxFramesPerCall)
-    {
-      const int n = std::min(kMaxFramesPerCall, nFrames - offset);
-      if (doubles)
-      {
-        std::array<double*, kMaxChannels> in{};
-        std::array<double*, kMaxChannels> out{};
-        for (size_t c = 0; c < kMaxChannels; ++c)
-        {
-          in[c] = in64[c] ? in64[c] + offset : nullptr;
-          out[c] = out64[c] ? out64[c] + offset : nullptr;
-        }
-        ProcessPiece(in.data(), out.data(), n);
-      }
-      else
-      {
-        std::array<float*, kMaxChannels> in{};
-        std::array<float*, kMaxChannels> out{};
-        for (size_t c = 0; c < kMaxChannels; ++c)
-        {
-          in[c] = in32[c] ? in32[c] + offset : nullptr;
-          out[c] = out32[c] ? out32[c] + offset : nullptr;
-        }
-        ProcessPiece(in.data(), out.data(), n);
-      }
-    }
+    if (doubles)
+      ProcessInPieces(in64, out64, nFrames);
+    else
+      ProcessInPieces(in32, out32, nFrames);
     for (int32 b = 0; b < data.numOutputs; ++b)
       data.outputs[b].silenceFlags = 0;
   }
 
   SendPlugChangesToHost(data.outputParameterChanges);
   return kResultOk;
+}
+
+template <typename Sample>
+void IPlugVST3::ProcessInPieces(const std::array<Sample*, kMaxChannels>& inputs,
+                                const std::array<Sample*, kMaxChannels>& outputs, int nFrames)
+{
+  for (int offset = 0; offset < nFrames; offset += kMaxFramesPerCall)
+  {
+    std::array<Sample*, kMaxChannels> in{};
+    std::array<Sample*, kMaxChannels> out{};
+    for (size_t c = 0; c < kMaxChannels; ++c)
+    {
+      in[c] = inputs[c] ? inputs[c] + offset : nullptr;
+      out[c] = outputs[c] ? outputs[c] + offset : nullptr;
+    }
+    ProcessPiece(in.data(), out.data(), std::min(kMaxFramesPerCall, nFrames - offset));
+  }
 }
 
 template <typename Sample>
@@ -468,13 +509,20 @@ tresult PLUGIN_API IPlugVST3::getState(IBStream* state)
     return kNotInitialized;
   if (!state)
     return kInvalidArgument;
-  IByteChunk chunk;
-  if (!VST3ComponentState::Save(*this, mBypass.Bool(), chunk))
-    return kResultFalse;
-  int32 written = 0;
-  if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
-    return kResultFalse;
-  return kResultOk;
+  try
+  {
+    IByteChunk chunk;
+    if (!VST3ComponentState::Save(*this, mBypass.Bool(), chunk))
+      return kResultFalse;
+    int32 written = 0;
+    if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
+      return kResultFalse;
+    return kResultOk;
+  }
+  catch (const std::bad_alloc&)
+  {
+    return kOutOfMemory;
+  }
 }
 
 tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
@@ -484,31 +532,28 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
   if (!state)
     return kInvalidArgument;
 
-  IByteChunk chunk;
-  for (;;)
+  tresult result = kResultFalse;
+  try
   {
-    const int size = chunk.Size();
-    if (size > kMaxStateBytes)
+    IByteChunk chunk;
+    if (!ReadWholeStream(*state, chunk))
       return kResultFalse;
-    chunk.Resize(size + kStateReadPiece);
-    int32 read = 0;
-    if (state->read(chunk.GetData() + size, kStateReadPiece, &read) != kResultOk)
-      read = 0;
-    read = std::clamp(read, 0, kStateReadPiece);
-    chunk.Resize(size + read);
-    if (read < kStateReadPiece)
-      break;
+    VST3ComponentState::HostSide hostSide;
+    if (VST3ComponentState::Restore(*this, chunk, hostSide))
+    {
+      mBypass.Set(hostSide.mBypass ? 1. : 0.);
+      result = kResultOk;
+    }
   }
-
-  VST3ComponentState::HostSide hostSide;
-  const bool restored = VST3ComponentState::Restore(*this, chunk, hostSide);
-  if (restored)
-    mBypass.Set(hostSide.mBypass ? 1. : 0.);
+  catch (const std::bad_alloc&)
+  {
+    result = kOutOfMemory;
+  }
   // Even a restore that fails halfway has applied what it read; the host side learns the values either way.
   SyncHostSide();
   if (componentHandler)
     componentHandler->restartComponent(kParamValuesChanged);
-  return restored ? kResultOk : kResultFalse;
+  return result;
 }
 
 tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state)

@@ -91,8 +91,11 @@ private:
   void ApplyInputParameterChanges(Steinberg::Vst::IParameterChanges* changes);
   /** Audio thread: the values the plug-in changed itself since the last block. */
   void SendPlugChangesToHost(Steinberg::Vst::IParameterChanges* changes);
-  /** Audio thread: one piece of at most kMaxFramesPerCall frames; `inputs`/`outputs` have kMaxChannels
-      entries, null where the host gave no channel. */
+  /** Audio thread: a host block in pieces of at most kMaxFramesPerCall frames; a channel is null where
+      the host gave none. */
+  template <typename Sample>
+  void ProcessInPieces(const std::array<Sample*, kMaxChannels>& inputs,
+                       const std::array<Sample*, kMaxChannels>& outputs, int nFrames);
   template <typename Sample>
   void ProcessPiece(Sample** inputs, Sample** outputs, int nFrames);
   /** Copies every host-side value from the processor's. */

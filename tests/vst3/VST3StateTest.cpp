@@ -118,6 +118,7 @@ TEST(VST3State, StreamsTheFramingCannotCarryFailAndTheInstanceKeepsWorking)
     {"an empty stream", "", kResultFalse, false},
     {"three bytes", good.substr(0, 3), kResultFalse, false},
     {"a length past the end", tooLong, kResultFalse, false},
+    {"more bytes than any state has", good + std::string(17 << 20, '\0'), kResultFalse, false},
     // The document is read before the flag, so it stays applied; the host still hears of the failure.
     {"no bypass flag", good.substr(0, textEnd), kResultFalse, true},
     {"half a bypass flag", good.substr(0, textEnd + 2), kResultFalse, true},
