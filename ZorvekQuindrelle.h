@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dsp/AnalogModels.h"
+#include "SharedTypes.h"
 #include "exchangeData.h"
 #include "dsp/AutoGainVU.h"
 #include "dspfilters/ButterHighPass.h"
@@ -14,54 +15,6 @@
 #include "gui/MainGUI.h"
 #include "iplug/IPlugLocal.h"
 #include "iplug/OverSampler.h"
-
-enum EParams
-{
-  kInputGain = 0,
-  kOutputGain,
-  kLinkIOGain,
-  kMicMode,
-  kConsoleType,
-  kAutoGain,
-  kAutoGainTarget,
-  kHiss,
-  kHissLevel,
-  kAge,
-  kSaturation,
-  kGroup,
-  kHeadroom,
-  kPhaseInvert,
-  kHiPassFreq,
-  kHiPassOn,
-  kLowPassFreq,
-  kLowPassOn,
-  kNumParams
-};
-
-enum EConsoleModel
-{
-  kModelOpAmp = 0,
-  kModelTransistor,
-  kModelTube
-};
-
-enum EMsgTags
-{
-  kMsgTagShareInGroup = 0,
-  kMsgTagShareGlobally = 1,
-  kMsgTagInstanceName = 99,
-  kMsgTagLoadFXP = 101,
-  kMsgTagSaveFXP = 102
-};
-
-enum ECtrlTags
-{
-  kCtrlTagMeter = 1,
-  kCtrlTagInstanceName,
-  kCtrlTagGroup,
-  kCtrlTagInputGain,
-  kCtrlTagOutputGain
-};
 
 /** Shared with every instance unless a window or a state says otherwise, in the order they are added. */
 constexpr std::array<int, 8> kDefaultGlobalSharedParams = {kAutoGain, kAutoGainTarget, kConsoleType, kHeadroom,
