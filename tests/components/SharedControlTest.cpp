@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "components/ZCaptionControl.h"
 #include "components/ZKnobControl.h"
 #include "components/ZToggleControl.h"
 
@@ -25,6 +26,7 @@ struct Kind
 const Kind kKinds[] = {
   {"knob", IRECT(36, 168, 156, 288), kParamGain, 96.f, 281.f},
   {"switch", IRECT(46, 305, 146, 345), kParamOn, 139.f, 338.f},
+  {"value field", IRECT(300, 256, 400, 296), kParamAge, 393.f, 289.f},
 };
 
 class SharedControlTest : public ComponentTest
@@ -35,7 +37,9 @@ protected:
     const IVStyle style = IVStyle().WithShowLabel(false);
     if (kind.paramIdx == kParamGain)
       return Attach(new ZKnobControl(kind.bounds, kind.paramIdx, "", style, true, false, EDirection::Vertical, 4.));
-    return Attach(new ZToggleControl(kind.bounds, kind.paramIdx, "", style, "Off", "On"));
+    if (kind.paramIdx == kParamOn)
+      return Attach(new ZToggleControl(kind.bounds, kind.paramIdx, "", style, "Off", "On"));
+    return Attach(new ZCaptionControl(kind.bounds, kind.paramIdx, IText(20.f), style, ""));
   }
 
   /** The light is the last circle the control draws. */
