@@ -1,6 +1,13 @@
 #include "gui/MainGUI.h"
 
+#include "SharedTypes.h"
+#include "components/ZCaptionControl.h"
+#include "components/ZKnobControl.h"
 #include "components/ZQICornerResizerControl.h"
+#include "components/ZToggleControl.h"
+#include "components/ZVEditBoxControl.h"
+#include "components/ZVGroupControl.h"
+#include "components/ZVUMeter.h"
 #include "igraphics/IGraphics.h"
 #include "igraphics/ITextControl.h"
 #include "igraphics/IVButtonControl.h"
@@ -21,6 +28,15 @@ constexpr float kTitleTextSize = 30.f;
 constexpr float kTaglineTextSize = 16.f;
 constexpr float kTaglineGap = 12.f; // between the title's text box and the tagline
 constexpr float kAboutAreaTop = 20.f; // below the top of the title area, so the title's upper part stays inert
+
+constexpr float kMeterInset = 24.f;  // from the sides and the top of the top area
+constexpr float kMeterHeight = 102.f;
+constexpr float kFieldTextSize = 20.f; // value fields, name box and group selector
+constexpr double kKnobGearing = 4.;
+
+// The meter's bar colours: amber up to 0 dB, violet beyond.
+const IColor kMeterBelowZeroColor = kAmberColor;
+const IColor kMeterAboveZeroColor = IColor::FromHSLA(0.8223404f, 0.5838509f, 0.6313726f, 1.f);
 
 constexpr const char* kTagline = "Analog console colour, transformer and hiss";
 
@@ -154,4 +170,56 @@ MainGUI::MainGUI(IGraphics* pGraphics, const char* title)
   DrawGUI();
 }
 
-void MainGUI::DrawGUI() {}
+void MainGUI::DrawGUI()
+{
+  IGraphics& g = *mGraphics;
+  const auto knob = [this](const IRECT& bounds, int paramIdx, const char* label) {
+    return new ZKnobControl(bounds, paramIdx, label, mKnobStyle, true, false, EDirection::Vertical, kKnobGearing);
+  };
+  const auto toggle = [this](const IRECT& bounds, int paramIdx, const char* label, const char* text) {
+    return new ZToggleControl(bounds, paramIdx, label, mToggleStyle, text, text);
+  };
+  const IText fieldText = mLightText.WithSize(kFieldTextSize);
+  const auto field = [this, &fieldText](const IRECT& bounds, int paramIdx) {
+    return new ZCaptionControl(bounds, paramIdx, fieldText, mToggleStyle, "");
+  };
+  const IVStyle boxStyle = IVStyle().WithShowLabel(false);
+
+  g.AttachControl(new ZVUMeter(IRECT(mTopRect.L + kMeterInset, mTopRect.T + kMeterInset, mTopRect.R - kMeterInset,
+                                     mTopRect.T + kMeterInset + kMeterHeight),
+                               mMeterStyle),
+                  kCtrlTagMeter);
+  if (auto* pMeter = dynamic_cast<ZVUMeter*>(g.GetControlWithTag(kCtrlTagMeter)))
+  {
+    pMeter->mColorBelowZero = kMeterBelowZeroColor;
+    pMeter->mColorAboveZero = kMeterAboveZeroColor;
+    pMeter->SetDirty(true);
+  }
+
+  g.AttachControl(knob(IRECT(36, 168, 156, 288), kInputGain, "Input"), kCtrlTagInputGain);
+  g.AttachControl(knob(IRECT(36, 361, 156, 481), kOutputGain, "Output"), kCtrlTagOutputGain);
+  g.AttachControl(toggle(IRECT(46, 305, 146, 345), kMicMode, "Mic (+20dB)", "Mic (+20dB)"));
+  g.AttachControl(toggle(IRECT(176, 305, 276, 345), kLinkIOGain, "Link IO", "Link IO"));
+  g.AttachControl(toggle(IRECT(300, 208, 400, 248), kAutoGain, "Auto", "Auto"));
+  g.AttachControl(field(IRECT(300, 256, 400, 296), kAutoGainTarget));
+  g.AttachControl(toggle(IRECT(46, 490, 146, 530), kPhaseInvert, "Phase Inv.", "Phase Inv."));
+  g.AttachControl(field(IRECT(458, 208, 558, 248), kConsoleType));
+  g.AttachControl(field(IRECT(581, 208, 681, 248), kAge));
+  g.AttachControl(new ZVEditBoxControl(IRECT(458, 259, 608, 299), iplug::kNoParameter, fieldText, boxStyle), kCtrlTagInstanceName);
+  g.AttachControl(new ZVGroupControl(IRECT(622, 259, 772, 299), kGroup, fieldText, boxStyle), kCtrlTagGroup);
+  g.AttachControl(knob(IRECT(305, 353, 405, 453), kHiPassFreq, "Hi pass"));
+  g.AttachControl(knob(IRECT(423, 353, 523, 453), kLowPassFreq, "Low pass"));
+  g.AttachControl(knob(IRECT(541, 353, 641, 453), kHissLevel, "Hiss Level"));
+  g.AttachControl(knob(IRECT(657, 353, 757, 453), kHeadroom, "Headroom"));
+  g.AttachControl(toggle(IRECT(305, 471, 405, 511), kHiPassOn, "Hi pass on", "High Pass"));
+  g.AttachControl(toggle(IRECT(423, 471, 523, 511), kLowPassOn, "Low pass on", "Low Pass"));
+  g.AttachControl(toggle(IRECT(541, 471, 641, 511), kHiss, "Hiss on", "Hiss"));
+  g.AttachControl(toggle(IRECT(657, 471, 757, 511), kSaturation, "Saturation on", "Saturation"));
+}
+
+void MainGUI::UpdateMeters(const double* level, int channel)
+{
+  auto* pMeter = mGraphics && level ? dynamic_cast<ZVUMeter*>(mGraphics->GetControlWithTag(kCtrlTagMeter)) : nullptr;
+  if (pMeter)
+    pMeter->setSignalVal(level[0], channel);
+}
