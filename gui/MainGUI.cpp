@@ -1,6 +1,9 @@
 #include "gui/MainGUI.h"
 
+#include <string>
+
 #include "SharedTypes.h"
+#include "config.h"
 #include "components/ZCaptionControl.h"
 #include "components/ZKnobControl.h"
 #include "components/ZQICornerResizerControl.h"
@@ -8,9 +11,11 @@
 #include "components/ZVEditBoxControl.h"
 #include "components/ZVGroupControl.h"
 #include "components/ZVUMeter.h"
+#include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
 #include "igraphics/ITextControl.h"
 #include "igraphics/IVButtonControl.h"
+#include "iplug/Config.h"
 
 using namespace iplug::igraphics;
 
@@ -39,6 +44,58 @@ const IColor kMeterBelowZeroColor = kAmberColor;
 const IColor kMeterAboveZeroColor = IColor::FromHSLA(0.8223404f, 0.5838509f, 0.6313726f, 1.f);
 
 constexpr const char* kTagline = "Analog console colour, transformer and hiss";
+
+constexpr const char* kPresetExtension = "fxp";
+
+/** The day this file was compiled, "Mmm d yyyy". The compiler takes it from SOURCE_DATE_EPOCH when
+    that is set, so a build can be reproduced. */
+std::string BuildDate()
+{
+  // __DATE__ is "Mmm dd yyyy" with a blank before a one-digit day.
+  std::string date = __DATE__;
+  if (date.size() > 4 && date[4] == ' ')
+    date.erase(4, 1);
+  return date;
+}
+
+/** Hands a preset path to the core: the text and its NUL, no byte more. */
+void SendPresetPath(IControl& caller, int msgTag, const std::string& path)
+{
+  if (caller.GetDelegate())
+    caller.GetDelegate()->SendArbitraryMsgFromUI(msgTag, 0, static_cast<int>(path.size() + 1), path.c_str());
+}
+
+/** LOAD: the open dialog proposes the remembered file; a cancel leaves it empty. */
+void LoadAction(MainGUI& gui, IControl* pCaller)
+{
+  SplashClickActionFunc(pCaller);
+  std::string folder;
+  pCaller->GetUI()->PromptForFile(gui.mPresetFilePath, folder, EFileAction::Open, kPresetExtension);
+  if (!gui.mPresetFilePath.empty())
+    SendPresetPath(*pCaller, kMsgTagLoadFXP, gui.mPresetFilePath);
+}
+
+/** SAVE: the save dialog proposes the remembered file's name and starts from the remembered path; a
+    cancel leaves the remembered path as it was. */
+void SaveAction(MainGUI& gui, IControl* pCaller)
+{
+  SplashClickActionFunc(pCaller);
+  const size_t separator = gui.mPresetFilePath.find_last_of("/\\");
+  std::string name = separator == std::string::npos ? gui.mPresetFilePath : gui.mPresetFilePath.substr(separator + 1);
+  pCaller->GetUI()->PromptForFile(name, gui.mPresetFilePath, EFileAction::Save, kPresetExtension);
+  if (name.empty())
+    return;
+  gui.mPresetFilePath = name;
+  SendPresetPath(*pCaller, kMsgTagSaveFXP, gui.mPresetFilePath);
+}
+
+/** The plug-in's name and version over its build date, with one OK button. */
+void AboutAction(IControl* pCaller)
+{
+  const std::string message = std::string(config::kPluginName) + " " + iplug::VersionString(config::kVendorVersion);
+  const std::string caption = "Built on " + BuildDate();
+  pCaller->GetUI()->ShowMessageBox(message.c_str(), caption.c_str(), EMsgBoxType::kMB_OK);
+}
 
 IText MakeText(const char* fontID, float size, const IColor& color)
 {
@@ -157,14 +214,16 @@ MainGUI::MainGUI(IGraphics* pGraphics, const char* title)
                                             IText(kTaglineTextSize, kCaptionColor, "Text", EAlign::Near, EVAlign::Middle),
                                             COLOR_TRANSPARENT, true));
   // Attached after the title and the tagline, so it takes their clicks below its top.
-  pGraphics->AttachControl(new IVButtonControl(IRECT(area.L, area.T + kAboutAreaTop, area.R, area.B), nullptr, "",
+  pGraphics->AttachControl(new IVButtonControl(IRECT(area.L, area.T + kAboutAreaTop, area.R, area.B), AboutAction, "",
                                                mAboutStyle, false, false, EVShape::Rectangle));
   pGraphics->EnableTooltips(true);
 
-  pGraphics->AttachControl(new IVButtonControl(mBottomRightRect.GetLeftHalf().GetScaledAboutCentre(0.5f), SplashClickActionFunc,
-                                               "LOAD", mButtonStyle, true, true, EVShape::Rectangle));
-  pGraphics->AttachControl(new IVButtonControl(mBottomRightRect.GetRightHalf().GetScaledAboutCentre(0.5f), SplashClickActionFunc,
-                                               "SAVE", mButtonStyle, true, true, EVShape::Rectangle));
+  pGraphics->AttachControl(new IVButtonControl(mBottomRightRect.GetLeftHalf().GetScaledAboutCentre(0.5f),
+                                               [this](IControl* pCaller) { LoadAction(*this, pCaller); }, "LOAD", mButtonStyle, true,
+                                               true, EVShape::Rectangle));
+  pGraphics->AttachControl(new IVButtonControl(mBottomRightRect.GetRightHalf().GetScaledAboutCentre(0.5f),
+                                               [this](IControl* pCaller) { SaveAction(*this, pCaller); }, "SAVE", mButtonStyle, true,
+                                               true, EVShape::Rectangle));
 
   mGraphics = pGraphics;
   DrawGUI();
