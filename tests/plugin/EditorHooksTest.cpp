@@ -141,6 +141,22 @@ TEST(EditorHooks, TransportStopSeenByATickSwitchesAutoGainOffWithoutItsHandler)
   }
 }
 
+TEST(EditorHooks, HostRunsTheTransportWhileItRendersAndStopsItAfter)
+{
+  PluginHost host;
+  host.Prepare(48000., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  plug.HostSetParameter(kAutoGain, 1.);
+  AudioBuffer input;
+  input.sampleRate = 48000;
+  input.channels.assign(2, std::vector<double>(4800, 0.1)); // five idle ticks
+  host.Render(input, 0);
+  EXPECT_EQ(plug.GetParam(kAutoGain)->Value(), 1.) << "the ticks during the render saw the transport running";
+  EXPECT_FALSE(plug.GetTransportIsRunning());
+  host.Idle();
+  EXPECT_EQ(plug.GetParam(kAutoGain)->Value(), 0.) << "the first tick after it sees it stopped";
+}
+
 TEST(EditorHooks, MeterShowsEachDetectorsLevelAfterTheInputGain)
 {
   struct Case
