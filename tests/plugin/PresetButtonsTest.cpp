@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +53,18 @@ protected:
   std::optional<std::string> mAnswer; // the user's choice in the next dialog; none: Cancel
   std::vector<IGraphics::FileDialogRequest> mRequests;
 };
+
+/** "Built on Mmm d yyyy": a month's abbreviation, a day without a leading zero, a year, single blanks. */
+bool IsBuildDateCaption(const std::string& caption)
+{
+  std::istringstream words(caption);
+  std::string built, on, month, day, year;
+  words >> built >> on >> month >> day >> year;
+  const std::string months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
+  const auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+  return caption == "Built on " + month + " " + day + " " + year && month.size() == 3 && months.find(month) != std::string::npos &&
+         digits(day) && day.size() <= 2 && day[0] != '0' && digits(year) && year.size() == 4;
+}
 
 } // namespace
 
@@ -186,9 +198,7 @@ TEST_F(PresetButtonsTest, AboutBoxShowsNameVersionAndBuildDateWithOneButtonAndCh
     Click(x, y);
     ASSERT_TRUE(UI().HasPendingMessageBox()) << x << ", " << y;
     EXPECT_EQ(UI().GetMessageBoxText(), "ZQuindrelle 1.0.4");
-    EXPECT_TRUE(std::regex_match(UI().GetMessageBoxCaption(),
-                                 std::regex("Built on (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [1-9][0-9]? [0-9]{4}")))
-      << UI().GetMessageBoxCaption();
+    EXPECT_TRUE(IsBuildDateCaption(UI().GetMessageBoxCaption())) << UI().GetMessageBoxCaption();
     EXPECT_EQ(UI().GetMessageBoxType(), EMsgBoxType::kMB_OK);
     UI().CompleteMessageBox(EMsgBoxResult::kOK);
   }
