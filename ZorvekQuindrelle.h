@@ -13,6 +13,7 @@
 #endif
 
 #include "dsp/AnalogModels.h"
+#include "SharedTypes.h"
 #include "exchangeData.h"
 #include "dsp/AutoGainVU.h"
 #include "dspfilters/ButterHighPass.h"
@@ -20,54 +21,6 @@
 #include "formats/FormatIdentity.h"
 #include "gui/MainGUI.h"
 #include "iplug/OverSampler.h"
-
-enum EParams
-{
-  kInputGain = 0,
-  kOutputGain,
-  kLinkIOGain,
-  kMicMode,
-  kConsoleType,
-  kAutoGain,
-  kAutoGainTarget,
-  kHiss,
-  kHissLevel,
-  kAge,
-  kSaturation,
-  kGroup,
-  kHeadroom,
-  kPhaseInvert,
-  kHiPassFreq,
-  kHiPassOn,
-  kLowPassFreq,
-  kLowPassOn,
-  kNumParams
-};
-
-enum EConsoleModel
-{
-  kModelOpAmp = 0,
-  kModelTransistor,
-  kModelTube
-};
-
-enum EMsgTags
-{
-  kMsgTagShareInGroup = 0,
-  kMsgTagShareGlobally = 1,
-  kMsgTagInstanceName = 99,
-  kMsgTagLoadFXP = 101,
-  kMsgTagSaveFXP = 102
-};
-
-enum ECtrlTags
-{
-  kCtrlTagMeter = 1,
-  kCtrlTagInstanceName,
-  kCtrlTagGroup,
-  kCtrlTagInputGain,
-  kCtrlTagOutputGain
-};
 
 /** Shared with every instance unless a window or a state says otherwise, in the order they are added. */
 constexpr std::array<int, 8> kDefaultGlobalSharedParams = {kAutoGain, kAutoGainTarget, kConsoleType, kHeadroom,
@@ -93,9 +46,20 @@ public:
   /** Any thread (host, main, audio). Stores the value and flags what depends on it; the audio thread
       applies it at the start of its next block. Never waits, never allocates. */
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
-  /** Main thread, every 20 ms: joins a group chosen on the audio thread and reads the group table. */
+  /** Main thread, every 20 ms, with or without a window: switches automatic gain off when the host's
+      transport has stopped, joins a group chosen on the audio thread, reads the group table, and keeps
+      an open window's group names, instance name, meter and share lights up to date. */
   void OnIdle() override;
+  /** Main thread, right after the layout: fills the window from the core and pushes every value. */
+  void OnUIOpen() override;
+  /** Main thread, before the window's controls go: deletes the layout. */
   void OnUIClose() override;
+  /** Publishes to the group table the changes the user made in the window (source kUI), and no other. */
+  void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
+  /** Main thread, inside the window's SendArbitraryMsgFromUI: share toggles, group renames, the typed
+      instance name, preset files. Data is used only within the size the sender gave; a message whose
+      data does not fit its tag changes nothing. True for every tag. */
+  bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData) override;
 
   bool SerializeState(iplug::IByteChunk& chunk) const override;
   int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
@@ -143,6 +107,20 @@ private:
   /** Joins the group (1..8) or leaves any (0); takes the group table's lock. */
   void JoinGroup(int group);
   void SetInputGain(double gainDb) noexcept;
+  /** Main thread: a transport seen running and then stopped switches "Auto Gain" off, telling neither
+      the handler nor the host. */
+  void CheckTransport();
+  /** Main thread, window open: the group selector takes the handle's nine names. */
+  void ShowGroupNames();
+  /** Main thread, window open: the name box shows the instance name, or the host's track name while
+      the instance has none; never a blank over a name. */
+  void ShowInstanceName();
+  /** Main thread, window open: every control with a share light takes its flags from the lists. */
+  void ShowShareFlags();
+  /** Message 0 or 1 for a parameter: one byte, non-zero to share it (and publish it at once). */
+  void ShareParam(int paramIdx, bool global, int dataSize, const void* pData);
+  /** Message 0 from the group selector: exactly nine NUL-terminated names filling the block. */
+  void RenameGroups(int dataSize, const void* pData);
   void DesignFilters(int paramIdx, double cutoffHz) noexcept;
 
   std::unique_ptr<exchangeData> mExchange;

@@ -24,8 +24,3 @@ void ZorvekQuindrelle::InitEditor()
   // Runs once per window opening; the corner handle scales the window without running it again.
   mLayoutFunc = [this](IGraphics* pGraphics) { mMainGUI = std::make_unique<MainGUI>(pGraphics, kWindowTitle); };
 }
-
-void ZorvekQuindrelle::OnUIClose()
-{
-  mMainGUI.reset();
-}

@@ -19,8 +19,11 @@ public:
   MainGUI(const MainGUI&) = delete;
   MainGUI& operator=(const MainGUI&) = delete;
 
-  /** Places the controls that show and change the plug-in's state. */
+  /** Places the twenty controls that show and change the plug-in's state; each parameter gets one. */
   void DrawGUI();
+  /** Passes level[0] to the meter's channel (0 the upper bar, any other the lower); nothing while no
+      meter is attached. */
+  void UpdateMeters(const double* level, int channel);
 
   iplug::igraphics::IGraphics* mGraphics = nullptr; // not owned; set just before DrawGUI runs
   std::string mPresetFilePath;                       // the preset file last loaded or saved

@@ -23,6 +23,12 @@ void PluginHost::Prepare(double sampleRate, int blockSize, int nChannels)
   mPlug->HostSetStreamFormat(sampleRate, blockSize, nChannels, nChannels);
 }
 
+void PluginHost::SetTransportRunning(bool running)
+{
+  mTransportRunning = running;
+  mPlug->HostSetTransportRunning(running);
+}
+
 void PluginHost::ProcessBlock(std::vector<double*>& channels, int nFrames)
 {
   mPlug->HostProcess(channels.data(), channels.data(), nFrames, mTransportRunning);
@@ -47,6 +53,7 @@ AudioBuffer PluginHost::Render(const AudioBuffer& input, int extraFrames)
   output.channels.assign(static_cast<size_t>(mNumChannels), std::vector<double>(static_cast<size_t>(nFrames)));
 
   mFramesSinceTick = 0;
+  SetTransportRunning(true);
   std::vector<double*> in(static_cast<size_t>(mNumChannels));
   std::vector<double*> out(static_cast<size_t>(mNumChannels));
   for (int start = 0; start < nFrames; start += mBlockSize)
@@ -68,5 +75,6 @@ AudioBuffer PluginHost::Render(const AudioBuffer& input, int extraFrames)
     for (int c = 0; c < mNumChannels; ++c)
       std::copy_n(out[static_cast<size_t>(c)], n, output.channels[static_cast<size_t>(c)].begin() + start);
   }
+  SetTransportRunning(false);
   return output;
 }

@@ -27,11 +27,13 @@ public:
   void Process(double** inputs, double** outputs, int nFrames);
 
   /** Processes the whole input (and `extraFrames` of silence after it) in blocks of the prepared size,
-      as Process does. */
+      as Process does, with the transport running; it stops at the end. */
   AudioBuffer Render(const AudioBuffer& input, int extraFrames);
 
   void Idle() { mPlug->HostIdle(); }
-  void SetTransportRunning(bool running) { mTransportRunning = running; }
+  /** The host's transport: running while it renders (from the start), stopped after. The plug-in learns
+      a change at once, as a host tells it between blocks, and again with every block. */
+  void SetTransportRunning(bool running);
 
 private:
   std::unique_ptr<ZorvekQuindrelle> mPlug;

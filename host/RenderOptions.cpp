@@ -97,6 +97,10 @@ RenderOptions RenderOptions::Parse(int argc, const char* const* argv, std::strin
       if (value(v))
         options.params.push_back(v);
     }
+    else if (arg == "--track-name")
+    {
+      value(options.trackName);
+    }
     else if (arg == "--block")
     {
       if (value(v))

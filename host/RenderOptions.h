@@ -20,6 +20,7 @@ struct RenderOptions
   std::string saveStatePath;
   std::string savePresetPath;
   std::string snapshotPath;
+  std::string trackName; // the host's track name the window shows while the instance has no name
   double snapshotScale = 1.;
   int blockSize = kDefaultBlockSize;
   std::optional<SampleEncoding> bits;

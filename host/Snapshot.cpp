@@ -10,6 +10,11 @@ using namespace iplug::igraphics;
 
 bool RenderSnapshot(ZorvekQuindrelle& plug, const std::string& path, double scale, std::string& error)
 {
+  return OpenSnapshotWindow(plug, scale, error) && WriteSnapshot(plug, path, error);
+}
+
+bool OpenSnapshotWindow(ZorvekQuindrelle& plug, double scale, std::string& error)
+{
   if (!plug.OpenWindow())
   {
     error = "cannot open the window";
@@ -19,20 +24,24 @@ bool RenderSnapshot(ZorvekQuindrelle& plug, const std::string& path, double scal
   // The window's own limits: a snapshot shows only sizes the user can set with the corner handle.
   const double minScale = graphics.GetMinScale();
   const double maxScale = graphics.GetMaxScale();
-  bool written = false;
   if (!std::isfinite(scale) || scale < minScale || scale > maxScale)
   {
     std::ostringstream message;
     message << "snapshot scale must be between " << minScale << " and " << maxScale;
     error = message.str();
+    plug.CloseWindow();
+    return false;
   }
-  else
-  {
-    graphics.SetDrawScale(static_cast<float>(scale));
-    written = graphics.Snapshot(path.c_str());
-    if (!written)
-      error = "cannot write " + path;
-  }
+  graphics.SetDrawScale(static_cast<float>(scale));
+  return true;
+}
+
+bool WriteSnapshot(ZorvekQuindrelle& plug, const std::string& path, std::string& error)
+{
+  IGraphics* pGraphics = plug.GetUI();
+  const bool written = pGraphics && pGraphics->Snapshot(path.c_str());
+  if (!written)
+    error = pGraphics ? "cannot write " + path : "the window is not open";
   plug.CloseWindow();
   return written;
 }

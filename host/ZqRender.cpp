@@ -48,7 +48,9 @@ const char* const kUsage =
   "  --save-state FILE   write the state document after the --param settings, once the render is done\n"
   "  --save-preset FILE.fxp  write a preset file likewise\n"
   "  --snapshot FILE.png draw the plug-in's window into a PNG file likewise\n"
-  "  --scale S           draw scale of the snapshot, 0.5 to 2 (default 1)\n"
+  "  --scale S           draw scale of the snapshot, 0.5 to 2 (default 1); with IN and OUT the window is\n"
+  "                      open during the render, so the snapshot shows the meter at the last levels\n"
+  "  --track-name NAME   the host's name for the track, which the window shows while the instance has none\n"
   "  --list-params       print the parameters: index, name, range, default, unit, step, shape, display, flags\n"
   "  --info              print names, version, ids, channel configurations and editor size\n"
   "  --version           print the version\n"
@@ -78,7 +80,9 @@ public:
   {
   }
 
-  bool Prepare(ZorvekQuindrelle& plug, double snapshotScale, std::string& error)
+  /** With `windowDuringRender` the snapshot is only opened here: the window stays open through the
+      render and is drawn by FinishSnapshot. */
+  bool Prepare(ZorvekQuindrelle& plug, double snapshotScale, bool windowDuringRender, std::string& error)
   {
     for (Item& item : mItems)
     {
@@ -86,15 +90,22 @@ public:
         continue;
       if (!item.file.Create(item.target, error))
         return false;
-      if (!item.write(plug, item.file.TempPath(), snapshotScale, error))
-      {
-        // The reason may name the temporary file, which the user never sees.
-        const bool namesTemp = error.find(item.file.TempPath()) != std::string::npos;
-        error = "cannot write " + item.what + " '" + item.target + "'" + (namesTemp ? "" : ": " + error);
-        return false;
-      }
+      const bool open = windowDuringRender && &item == &Snapshot();
+      const bool done = open ? OpenSnapshotWindow(plug, snapshotScale, error)
+                             : item.write(plug, item.file.TempPath(), snapshotScale, error);
+      if (!done)
+        return Failed(item, error);
+      mSnapshotOpen = open;
     }
     return true;
+  }
+
+  /** Draws the snapshot whose window Prepare left open. */
+  bool FinishSnapshot(ZorvekQuindrelle& plug, std::string& error)
+  {
+    if (!mSnapshotOpen || WriteSnapshot(plug, Snapshot().file.TempPath(), error))
+      return true;
+    return Failed(Snapshot(), error);
   }
 
   bool Commit(std::ostream& out, std::string& error)
@@ -118,7 +129,19 @@ private:
     bool (*write)(ZorvekQuindrelle&, const std::string&, double, std::string&);
     PendingFile file;
   };
-  std::array<Item, 3> mItems;
+
+  Item& Snapshot() { return mItems.back(); }
+
+  static bool Failed(const Item& item, std::string& error)
+  {
+    // The reason may name the temporary file, which the user never sees.
+    const bool namesTemp = error.find(item.file.TempPath()) != std::string::npos;
+    error = "cannot write " + item.what + " '" + item.target + "'" + (namesTemp ? "" : ": " + error);
+    return false;
+  }
+
+  std::array<Item, 3> mItems; // the snapshot last
+  bool mSnapshotOpen = false;
 };
 
 /** State, preset and --param settings in that order, then the idle tick that shows them in the window. */
@@ -206,6 +229,7 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
 
   PluginHost host;
   ZorvekQuindrelle& plug = host.Plug();
+  plug.SetTrackName(options.trackName.c_str());
   std::vector<ParamSetting> params(options.params.size());
   for (size_t i = 0; i < params.size(); ++i)
     if (!ParamSetting::Resolve(plug, options.params[i], params[i], error))
@@ -222,7 +246,7 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
   if (options.OnlyFiles() && options.files.empty())
   {
     host.Prepare(kDemoSampleRate, options.blockSize, 2);
-    if (!ApplySettings(plug, options, params, err, error) || !saves.Prepare(plug, options.snapshotScale, error) ||
+    if (!ApplySettings(plug, options, params, err, error) || !saves.Prepare(plug, options.snapshotScale, false, error) ||
         !saves.Commit(out, error))
       return Fail(err, error);
     return 0;
@@ -246,7 +270,7 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
                                            : OutputFormat::Keeping(options.outputContainer, reader.Encoding(), formatNote);
 
   host.Prepare(reader.SampleRate(), options.blockSize, nChannels);
-  if (!ApplySettings(plug, options, params, err, error) || !saves.Prepare(plug, options.snapshotScale, error))
+  if (!ApplySettings(plug, options, params, err, error) || !saves.Prepare(plug, options.snapshotScale, true, error))
     return Fail(err, error);
 
   AudioFileWriter writer;
@@ -261,10 +285,11 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (!render.Run(reader, writer, options.compensate ? plug.GetLatency() : 0, progress, error))
       return Fail(err, error);
   }
+  host.SetTransportRunning(false);
   const std::string shortfall = reader.ShortfallWarning();
   if (!shortfall.empty())
     err << "zq-render: warning: " << shortfall << '\n';
-  if (!writer.Commit(error) || !saves.Commit(out, error))
+  if (!saves.FinishSnapshot(plug, error) || !writer.Commit(error) || !saves.Commit(out, error))
     return Fail(err, error);
 
   if (demo)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "iplug/IPluginBase.h"
 
 namespace iplug
@@ -24,6 +26,12 @@ public:
   void SetHost(const char* name);
   EHost GetHost() const { return mHost; }
 
+  /** The name of the host's track (or channel) the instance sits on; empty until the host gives one.
+      Main thread. */
+  const std::string& GetTrackName() const { return mTrackName; }
+  /** The format passes on the name the host gives. Main thread. */
+  void SetTrackName(const char* name) { mTrackName = name ? name : ""; }
+
   /** The host sets a parameter (automation). */
   void SetParameterValueFromHost(int paramIdx, double normalizedValue);
 
@@ -35,6 +43,7 @@ protected:
 
 private:
   EHost mHost = EHost::kHostUninit;
+  std::string mTrackName;
 };
 
 } // namespace iplug

@@ -22,6 +22,9 @@ public:
   void HostSetStreamFormat(double sampleRate, int blockSize, int nInputs, int nOutputs);
   /** Audio thread: one block with one buffer per connected channel; unconnected channels read silence. */
   void HostProcess(double** inputs, double** outputs, int nFrames, bool transportRunning);
+  /** Host thread, between blocks: the host's transport started or stopped. Every block brings the flag
+      again. */
+  void HostSetTransportRunning(bool running) { SetTransportIsRunning(running); }
   /** Host thread: automation. */
   void HostSetParameter(int paramIdx, double normalizedValue) { SetParameterValueFromHost(paramIdx, normalizedValue); }
   /** Main thread: the 20 ms timer. */

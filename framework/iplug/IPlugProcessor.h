@@ -47,7 +47,8 @@ public:
   int GetTailSize() const { return mTailSize; }
   void SetTailSize(int samples) { mTailSize = samples; }
 
-  /** Written by the format before each processed block. */
+  /** Written by the format before each processed block, and when the host reports a change between
+      blocks. */
   bool GetTransportIsRunning() const { return mTransportIsRunning.load(std::memory_order_relaxed); }
 
   /** Parses "1-1 2-2" into channel configurations. */
@@ -83,7 +84,7 @@ private:
   int mOutputsConnected = 0;
   std::atomic<int> mLatency;
   int mTailSize = 0;
-  std::atomic<bool> mTransportIsRunning{false}; // audio thread writes, main thread reads
+  std::atomic<bool> mTransportIsRunning{false}; // the format writes, main thread reads
   std::vector<IOConfig> mIOConfigs;
 };
 

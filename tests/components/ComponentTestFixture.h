@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "igraphics/IControl.h"
@@ -23,18 +25,65 @@ enum ETestParams
 {
   kParamThreshold = 0, // 0..100, linear, continuous
   kParamSteps,         // 0..10, stepped by 1
+  kParamGain,          // -20..20 dB by 0.1, default 0
+  kParamModel,         // enumerated: "OpAmp", "Transistor", "Tube"
+  kParamAge,           // 0..30 "Years old" by 1, not stepped
+  kParamGroup,         // enumerated: "No group", "group 1" .. "group 8"
+  kParamOn,            // switch, default off
   kNumTestParams
 };
 
+/** A message as the core received it: the bytes inside the size the sender gave, copied during the call. */
+struct Message
+{
+  int msgTag = 0;
+  int ctrlTag = 0;
+  std::vector<uint8_t> data;
+};
+
+/** Parameters of each kind the editor's controls bind to; records the messages and the values sent. */
 class TestDelegate : public IGEditorDelegate
 {
 public:
+  struct Sent
+  {
+    int paramIdx;
+    double value;
+  };
+
   TestDelegate()
   : IGEditorDelegate(kNumTestParams)
   {
     GetParam(kParamThreshold)->InitDouble("Threshold", 50., 0., 100., 0.01);
     GetParam(kParamSteps)->InitDouble("Steps", 0., 0., 10., 1., "", IParam::kFlagStepped);
+    GetParam(kParamGain)->InitGain("Gain", 0., -20., 20., 0.1);
+    GetParam(kParamModel)->InitEnum("Model", 0, 3);
+    GetParam(kParamModel)->SetDisplayText(0, "OpAmp");
+    GetParam(kParamModel)->SetDisplayText(1, "Transistor");
+    GetParam(kParamModel)->SetDisplayText(2, "Tube");
+    GetParam(kParamAge)->InitDouble("Age", 0., 0., 30., 1., "Years old");
+    GetParam(kParamGroup)->InitEnum("Group", 0, 9);
+    GetParam(kParamGroup)->SetDisplayText(0, "No group");
+    for (int g = 1; g <= 8; ++g)
+      GetParam(kParamGroup)->SetDisplayText(g, ("group " + std::to_string(g)).c_str());
+    GetParam(kParamOn)->InitBool("On", false);
   }
+
+  bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData) override
+  {
+    const auto* bytes = static_cast<const uint8_t*>(pData);
+    mMessages.push_back({msgTag, ctrlTag, std::vector<uint8_t>(bytes, bytes + dataSize)});
+    return true;
+  }
+
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override
+  {
+    mSent.push_back({paramIdx, normalizedValue});
+    IGEditorDelegate::SendParameterValueFromUI(paramIdx, normalizedValue);
+  }
+
+  std::vector<Message> mMessages;
+  std::vector<Sent> mSent;
 };
 
 /** Opaque colours so that pixels read back as they were painted. */

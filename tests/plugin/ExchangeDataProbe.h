@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <new>
 
 #include "exchangeData.h"
@@ -21,6 +22,12 @@ struct ExchangeDataProbe
   static void SetValue(int group, int paramIdx, double value)
   {
     exchangeData::mGlobalData.mGroups[static_cast<size_t>(group)].mValues[static_cast<size_t>(paramIdx)] = value;
+  }
+  /** How often the group (global) sharing list holds the parameter. */
+  static long CountInList(int paramIdx, bool global)
+  {
+    const auto& list = global ? exchangeData::mAllowedGlobalParams : exchangeData::mAllowedParams;
+    return std::count(list.begin(), list.end(), paramIdx);
   }
   static void MarkChanged(int group) { exchangeData::mGlobalData.mGroupChanged[static_cast<size_t>(group)] = true; }
 };

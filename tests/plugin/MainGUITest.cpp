@@ -8,11 +8,18 @@
 #include <string>
 
 #include "ZorvekQuindrelle.h"
+#include "components/ZCaptionControl.h"
+#include "components/ZKnobControl.h"
+#include "components/ZToggleControl.h"
+#include "components/ZVEditBoxControl.h"
+#include "components/ZVGroupControl.h"
+#include "components/ZVUMeter.h"
 #include "host/Snapshot.h"
 #include "igraphics/IControl.h"
 #include "igraphics/IGraphics.h"
 #include "igraphics/ITextControl.h"
 #include "igraphics/IVButtonControl.h"
+#include "tests/igraphics/DrawRecord.h"
 
 using namespace iplug;
 using namespace iplug::igraphics;
@@ -26,6 +33,7 @@ constexpr int kTaglineIdx = 1;
 constexpr int kAboutIdx = 2;
 constexpr int kLoadIdx = 3;
 constexpr int kSaveIdx = 4;
+constexpr int kMeterIdx = 5; // the first control of DrawGUI
 
 const IColor kFill(255, 32, 32, 32);
 
@@ -58,6 +66,16 @@ protected:
   IGraphics& UI() { return *mPlug.GetUI(); }
   MainGUI& GUI() { return *mPlug.GetMainGUI(); }
   IControl& Control(int idx) { return *UI().GetControl(idx); }
+  /** The control bound to the parameter; null when none is. */
+  IControl* ControlOf(int paramIdx)
+  {
+    IControl* found = nullptr;
+    UI().ForStandardControlsFunc([&found, paramIdx](IControl& control) {
+      if (control.GetParamIdx(0) == paramIdx)
+        found = &control;
+    });
+    return found;
+  }
 
   ZorvekQuindrelle mPlug{InstanceInfo{}};
 };
@@ -275,4 +293,172 @@ TEST(MainGUIWindow, SnapshotIsDrawnAtTheDrawScale)
   std::string error;
   EXPECT_FALSE(RenderSnapshot(plug, dir + "no-such-folder/window.png", 1., error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST_F(MainGUITest, EveryParameterHasExactlyOneControlOfItsKind)
+{
+  enum EKind
+  {
+    kKnob,
+    kSwitch,
+    kField,
+    kGroupSelector
+  };
+  const EKind kinds[kNumParams] = {
+    kKnob,   kKnob,  kSwitch, kSwitch, kField, kSwitch, kField, kSwitch, kKnob,
+    kField,  kSwitch, kGroupSelector, kKnob, kSwitch, kKnob, kSwitch, kKnob, kSwitch,
+  };
+  int bound[kNumParams] = {};
+  int unbound = 0;
+  UI().ForStandardControlsFunc([&](IControl& control) {
+    const int p = control.GetParamIdx(0);
+    if (p < 0)
+    {
+      ++unbound;
+      return;
+    }
+    ASSERT_LT(p, kNumParams);
+    ++bound[p];
+    switch (kinds[p])
+    {
+      case kKnob: EXPECT_NE(dynamic_cast<ZKnobControl*>(&control), nullptr) << p; break;
+      case kSwitch: EXPECT_NE(dynamic_cast<ZToggleControl*>(&control), nullptr) << p; break;
+      case kField:
+        EXPECT_NE(dynamic_cast<ZCaptionControl*>(&control), nullptr) << p;
+        EXPECT_EQ(dynamic_cast<ZVEditBoxControl*>(&control), nullptr) << p;
+        break;
+      case kGroupSelector: EXPECT_NE(dynamic_cast<ZVGroupControl*>(&control), nullptr) << p; break;
+    }
+  });
+  for (int p = 0; p < kNumParams; ++p)
+    EXPECT_EQ(bound[p], 1) << "parameter " << p;
+  EXPECT_EQ(UI().NControls(), 5 + 20);
+  EXPECT_EQ(unbound, 5 + 2) << "the furniture, the meter and the name box";
+}
+
+TEST_F(MainGUITest, FiveControlsCarryTheTagsTheCoreAndTheMeterAreFoundBy)
+{
+  int tagged = 0;
+  UI().ForStandardControlsFunc([&tagged](IControl& control) { tagged += control.GetTag() != kNoTag; });
+  EXPECT_EQ(tagged, 5);
+  EXPECT_EQ(UI().GetControlWithTag(kCtrlTagMeter), &Control(kMeterIdx));
+  EXPECT_NE(dynamic_cast<ZVUMeter*>(UI().GetControlWithTag(kCtrlTagMeter)), nullptr);
+  EXPECT_EQ(UI().GetControlWithTag(kCtrlTagMeter)->GetRECT(), IRECT(32, 32, 768, 134));
+  auto* box = dynamic_cast<ZVEditBoxControl*>(UI().GetControlWithTag(kCtrlTagInstanceName));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetParamIdx(0), kNoParameter);
+  EXPECT_EQ(box->GetRECT(), IRECT(458, 259, 608, 299));
+  EXPECT_EQ(UI().GetControlWithTag(kCtrlTagGroup), ControlOf(kGroup));
+  EXPECT_EQ(UI().GetControlWithTag(kCtrlTagInputGain), ControlOf(kInputGain));
+  EXPECT_EQ(UI().GetControlWithTag(kCtrlTagOutputGain), ControlOf(kOutputGain));
+}
+
+TEST_F(MainGUITest, ShareLightsSitAtTheirControls)
+{
+  struct Case
+  {
+    int paramIdx;
+    float x, y;
+  };
+  const Case cases[] = {
+    {kInputGain, 96, 281}, {kOutputGain, 96, 474}, {kMicMode, 139, 338}, {kAutoGainTarget, 393, 289}, {kSaturation, 750, 504},
+    {kHeadroom, 707, 446}, {kAge, 674, 241},
+  };
+  test::DrawRecord record(UI());
+  for (const Case& c : cases)
+  {
+    IControl* control = ControlOf(c.paramIdx);
+    dynamic_cast<ZSharedControl&>(*control).mSharedWithAll = true;
+    UI().DrawAll();
+    std::vector<float> centre;
+    for (const auto& op : record.Ops())
+    {
+      if (op.mControl == control && op.mType == IGraphics::EDrawOp::FillCircle)
+        centre = op.mArgs;
+    }
+    EXPECT_EQ(centre, (std::vector<float>{c.x, c.y, 5.f})) << "parameter " << c.paramIdx;
+    EXPECT_TRUE(SameColor(UI().GetPixel(c.x, c.y), IColor(255, 67, 205, 255))) << "parameter " << c.paramIdx;
+  }
+}
+
+TEST_F(MainGUITest, MeterShowsTheLevelsItIsGivenInAmberAndVioletSplitAtZeroDb)
+{
+  auto& meter = dynamic_cast<ZVUMeter&>(Control(kMeterIdx));
+  EXPECT_EQ(meter.mColorBelowZero, IColor(255, 255, 205, 67));
+  EXPECT_EQ(meter.mColorAboveZero, IColor(255, 208, 106, 215));
+
+  const double upper = 1.;
+  const double lower = 1.5;
+  GUI().UpdateMeters(&upper, 0);
+  GUI().UpdateMeters(&lower, 1);
+  EXPECT_TRUE(meter.IsDirty());
+  UI().DrawAll();
+  // 0 dB at x = 32 + 491; the lower bar runs on to 32 + 729.
+  struct Probe
+  {
+    float x, y;
+    IColor color;
+  };
+  const Probe probes[] = {
+    {100, 50, meter.mColorBelowZero}, {520, 50, meter.mColorBelowZero}, {530, 50, kFill},
+    {100, 120, meter.mColorBelowZero}, {600, 120, meter.mColorAboveZero}, {758, 120, meter.mColorAboveZero},
+    {765, 120, kFill},
+  };
+  for (const Probe& p : probes)
+    EXPECT_TRUE(SameColor(UI().GetPixel(p.x, p.y), p.color)) << "(" << p.x << ", " << p.y << ")";
+}
+
+TEST(MainGUIWindow, UpdateMetersWithoutAMeterDoesNothing)
+{
+  ZorvekQuindrelle plug{InstanceInfo{}};
+  ASSERT_TRUE(plug.OpenWindow());
+  IGraphics empty(plug, 800, 600);
+  MainGUI& gui = *plug.GetMainGUI();
+  gui.mGraphics = &empty;
+  const double level = 1.;
+  gui.UpdateMeters(&level, 0);
+  gui.mGraphics = nullptr;
+  gui.UpdateMeters(&level, 1);
+  plug.CloseWindow();
+}
+
+TEST_F(MainGUITest, KnobsAndSwitchesHandleTheMouseAsLaidOut)
+{
+  IControl& input = *ControlOf(kInputGain);
+  IParam& gain = *mPlug.GetParam(kInputGain);
+  // Above the value text, inside the 96-pixel widget.
+  const float x = 96.f;
+  const float y = 190.f;
+  struct Case
+  {
+    IMouseMod mod;
+    double normalized;
+  };
+  for (const Case& c : {Case{IMouseMod(true), 1.}, Case{IMouseMod(true, false, true), 0.1}})
+  {
+    input.SetValueFromUserInput(0.);
+    UI().OnMouseDown(x, y, c.mod);
+    UI().OnMouseDrag(x, y - 192.f, c.mod);
+    UI().OnMouseUp(x, y - 192.f, c.mod);
+    EXPECT_NEAR(gain.GetNormalized(), c.normalized, 1e-9) << "192 px up, shift " << c.mod.S;
+  }
+  UI().OnMouseDblClick(x, y, IMouseMod(true));
+  EXPECT_EQ(gain.Value(), 0.) << "double click: the default";
+
+  // The Mic switch: off shows the background through its outline, hovering tints it, on fills it.
+  IControl& mic = *ControlOf(kMicMode);
+  const float mx = 52.f; // left of the text
+  const float my = 325.f;
+  UI().DrawAll();
+  EXPECT_TRUE(SameColor(UI().GetPixel(mx, my), kFill));
+  UI().OnMouseOver(mx, my, IMouseMod());
+  UI().DrawAll();
+  EXPECT_TRUE(SameColor(UI().GetPixel(mx, my), IColor(255, 60, 54, 36), 1));
+  UI().OnMouseDown(mx, my, IMouseMod(true));
+  UI().OnMouseUp(mx, my, IMouseMod(true));
+  EXPECT_EQ(mPlug.GetParam(kMicMode)->Value(), 1.);
+  EXPECT_EQ(mic.GetValue(), 1.);
+  for (int i = 0; i < 10; ++i)
+    UI().DrawFrame();
+  EXPECT_TRUE(SameColor(UI().GetPixel(mx, my), IColor(255, 144, 119, 50), 1));
 }

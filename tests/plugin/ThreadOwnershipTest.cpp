@@ -128,7 +128,7 @@ TEST(ThreadOwnership, AudioWindowHostAndIdleTicksTogether)
     }
   });
 
-  // The window moves every parameter and publishes it; the idle ticks link the two instances.
+  // The window moves every parameter, which publishes it; the idle ticks link the two instances.
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> value(0., 1.);
   for (int round = 0; round < 40 || blocks.load() < 400; ++round)
@@ -138,7 +138,6 @@ TEST(ThreadOwnership, AudioWindowHostAndIdleTicksTogether)
       if (p == kGroup)
         continue;
       first.Plug().SendParameterValueFromUI(p, value(rng));
-      first.Plug().GetExchange().write(p);
       first.Idle();
       second.Idle();
     }
@@ -148,7 +147,6 @@ TEST(ThreadOwnership, AudioWindowHostAndIdleTicksTogether)
   automation.join();
 
   first.Plug().SendParameterValueFromUI(kHiPassFreq, 0.25);
-  first.Plug().GetExchange().write(kHiPassFreq);
   second.Idle();
   EXPECT_EQ(second.Plug().GetParam(kHiPassFreq)->GetNormalized(), 0.25) << "the instances stay linked";
   second.ProcessBlock(secondBuffers.channels, kBlock);
