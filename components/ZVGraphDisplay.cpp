@@ -235,7 +235,7 @@ void ZVGraphDisplay::DrawLogXScale(IGraphics& g)
 {
   // Without a sample rate the points have no frequencies, and an axis that ends at or below its
   // first decade, or from 900 MHz on, has no decades to draw.
-  if (mSampleRate <= 0 || !(mMaxX > kLowestDecadeHz && mMaxX < kHighestLogAxisHz))
+  if (mSampleRate <= 0 || !(static_cast<double>(mMaxX) > kLowestDecadeHz && static_cast<double>(mMaxX) < kHighestLogAxisHz))
     return;
 
   const IText& text = mStyle.labelText;
@@ -271,7 +271,7 @@ void ZVGraphDisplay::DrawLinearXScale(IGraphics& g)
   {
     const double units = std::trunc(static_cast<double>(mMaxX) - static_cast<double>(mMinX));
     // Less than one unit, or lines closer than a pixel, make no grid.
-    const float step = units >= 1. ? std::trunc(static_cast<float>(mPlotRect.W() / units)) : 0.f;
+    const float step = units >= 1. ? std::trunc(static_cast<float>(static_cast<double>(mPlotRect.W()) / units)) : 0.f;
     if (step >= 1.f)
     {
       for (float x = std::trunc(mPlotRect.L); x < mPlotRect.R; x += step)

@@ -213,8 +213,9 @@ void ZVMeter::DrawScale(IGraphics& g)
   // Automatic marks: whole steps up from the bottom, spaced so that each number gets its height and
   // some room.
   const double range = Range();
-  const double needed = range * (H / s + 4.);
-  const double step = needed > H ? std::ceil(needed / H) : 1.;
+  const double height = H;
+  const double needed = range * (static_cast<double>(H / s) + 4.);
+  const double step = needed > height ? std::ceil(needed / height) : 1.;
   const double first = std::trunc(mMinVal);
   if (!(step >= 1.) || !(mMaxVal >= first))
     return;
@@ -223,6 +224,6 @@ void ZVMeter::DrawScale(IGraphics& g)
     const double v = first + static_cast<double>(j) * step;
     if (!(v <= mMaxVal))
       break;
-    drawMark(std::trunc(B - static_cast<float>(static_cast<double>(j) * step / range * H)), v);
+    drawMark(std::trunc(B - static_cast<float>(static_cast<double>(j) * step / range * height)), v);
   }
 }

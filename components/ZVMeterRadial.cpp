@@ -35,7 +35,7 @@ void ZVMeterRadial::SetHFlipped(bool flipped)
 float ZVMeterRadial::Angle(double t) const
 {
   // The rays from the pivot to the two far corners bound the fan.
-  const double a = std::atan(mRECT.W() / (mRECT.H() / 2.)) * 180. / std::numbers::pi;
+  const double a = std::atan(static_cast<double>(mRECT.W()) / (static_cast<double>(mRECT.H()) / 2.)) * 180. / std::numbers::pi;
   const double sweep = 180. - 2. * a;
   return static_cast<float>(mHFlipped ? a + t * sweep : -a - t * sweep);
 }

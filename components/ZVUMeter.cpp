@@ -55,7 +55,7 @@ int ZVUMeter::BarLength(double db) const
 {
   const float width = mRECT.W();
   // The 0 dB length and the level are taken at single precision; +inf fills the width.
-  const double length = static_cast<double>(width / kZeroDbDivisor) * std::exp(kLengthPerDb * static_cast<float>(db));
+  const double length = static_cast<double>(width / kZeroDbDivisor) * std::exp(kLengthPerDb * static_cast<double>(static_cast<float>(db)));
   return static_cast<int>(std::lround(std::min(static_cast<double>(width), length)));
 }
 
@@ -100,7 +100,7 @@ void ZVUMeter::Draw(IGraphics& g)
 
   for (size_t c = 0; c < bands.size(); ++c)
   {
-    if (mPeak[c] >= mRECT.W())
+    if (mPeak[c] >= static_cast<double>(mRECT.W()))
       continue;
     const IRECT& band = bands[c];
     const float x = band.L + static_cast<float>(mPeak[c]);

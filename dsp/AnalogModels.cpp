@@ -205,7 +205,7 @@ ZQ_INLINE inline void runPipeline(int count, const Pass& pass, const Recursion& 
     }
     else // the short last chunk, or a block shorter than the pipeline
     {
-      int n[Stages];
+      int n[static_cast<std::size_t>(Stages)];
       int longest = 0;
       for (int s = 0; s < Stages; ++s)
         longest = std::max(longest, n[s] = length(t - s));

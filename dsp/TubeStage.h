@@ -33,14 +33,14 @@ public:
   static double lookup(double gridVoltage) noexcept
   {
     constexpr const TubeTable& table = tubetable_12AX7;
-    const double i = (gridVoltage - table.low) * table.istep;
+    const double i = (gridVoltage - static_cast<double>(table.low)) * static_cast<double>(table.istep);
     if (!(i > -1.0)) // NaN included
       return table.data[0];
     if (i >= table.size - 1)
       return table.data[table.size - 1];
     const int j = static_cast<int>(i);
     const double f = i - j;
-    return (1.0 - f) * table.data[j] + f * table.data[j + 1];
+    return (1.0 - f) * static_cast<double>(table.data[j]) + f * static_cast<double>(table.data[j + 1]);
   }
 
   int mSampleRate = 44100;

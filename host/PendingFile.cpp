@@ -66,7 +66,7 @@ void PendingFile::RemoveOnSignals()
       continue;
     struct sigaction action{};
     action.sa_handler = RemovePendingFiles;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     sigaction(s, &action, nullptr);
   }

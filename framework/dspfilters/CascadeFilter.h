@@ -3,6 +3,7 @@
 #include "dspfilters/BiquadStage.h"
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -21,10 +22,10 @@ public:
   // Direct Form I over `count` samples of `channel` (0 .. Channels - 1), in place.
   void ProcessI(int count, double* samples, int channel) noexcept
   {
-    for (int s = 0; s < Stages; ++s)
+    for (std::size_t s = 0; s < kStages; ++s)
     {
       const BiquadStage& c = mStages[s];
-      History& h = mHistory[channel][s];
+      History& h = ChannelHistory(channel)[s];
       double x1 = h.x1, x2 = h.x2, y1 = h.y1, y2 = h.y2;
       for (int i = 0; i < count; ++i)
       {
@@ -60,10 +61,10 @@ public:
   // Such a caller ends each block with SanitizeHistory(), as ProcessII does.
   double ProcessSampleII(double x, int channel) noexcept
   {
-    for (int s = 0; s < Stages; ++s)
+    for (std::size_t s = 0; s < kStages; ++s)
     {
       const BiquadStage& c = mStages[s];
-      History& h = mHistory[channel][s];
+      History& h = ChannelHistory(channel)[s];
       // The w1 term comes last so that the recursion waits on one multiply and one subtract.
       const double w = (x - c.a2 * h.w2) - c.a1 * h.w1;
       x = c.b0 * w + c.b1 * h.w1 + c.b2 * h.w2;
@@ -81,7 +82,7 @@ public:
     requires(Stages == 1)
   {
     const BiquadStage& c = mStages[0];
-    History& h = mHistory[channel][0];
+    History& h = ChannelHistory(channel)[0];
     const double w = (x - c.a2 * h.w2) - c.a1 * h.w1;
     h.w2 = h.w1;
     h.w1 = w;
@@ -96,7 +97,7 @@ public:
   double StateII(int channel, int delay) const noexcept
     requires(Stages == 1)
   {
-    const History& h = mHistory[channel][0];
+    const History& h = ChannelHistory(channel)[0];
     return delay == 1 ? h.w1 : h.w2;
   }
 
@@ -109,7 +110,10 @@ public:
   }
 
 protected:
-  std::array<BiquadStage, Stages> mStages{};
+  static constexpr std::size_t kStages = Stages;
+  static constexpr std::size_t kChannels = Channels;
+
+  std::array<BiquadStage, kStages> mStages{};
 
 private:
   // Both forms keep their own history, so a filter is run in one form only.
@@ -127,7 +131,13 @@ private:
     return std::isfinite(v) && std::abs(v) >= std::numeric_limits<double>::min() ? v : 0.0;
   }
 
-  std::array<std::array<History, Stages>, Channels> mHistory{};
+  std::array<History, kStages>& ChannelHistory(int channel) noexcept { return mHistory[static_cast<std::size_t>(channel)]; }
+  const std::array<History, kStages>& ChannelHistory(int channel) const noexcept
+  {
+    return mHistory[static_cast<std::size_t>(channel)];
+  }
+
+  std::array<std::array<History, kStages>, kChannels> mHistory{};
 };
 
 } // namespace Dsp

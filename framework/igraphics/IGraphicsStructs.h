@@ -185,7 +185,7 @@ struct IColor
     n.Clamp();
     return n;
   }
-  float GetLuminosity() const { return (std::min({R, G, B}) + std::max({R, G, B})) / 255.f / 2.f; }
+  float GetLuminosity() const { return static_cast<float>(std::min({R, G, B}) + std::max({R, G, B})) / 255.f / 2.f; }
 
   /** From hue, saturation and lightness (each 0..1) and opacity: the usual HSL rule, channels
       scaled by 255 and truncated. */

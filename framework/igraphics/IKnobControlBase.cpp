@@ -78,7 +78,7 @@ void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float d)
   }
   else
   {
-    value += (IsFineControl(mod, true) ? kFineWheelGearing : kWheelGearing) * d;
+    value += (IsFineControl(mod, true) ? kFineWheelGearing : kWheelGearing) * static_cast<double>(d);
   }
   SetValueFromUserInput(std::clamp(value, 0., 1.));
 }

@@ -76,8 +76,8 @@ public:
   void Reset(int blockSize)
   {
     mBlockSize = std::max(blockSize, 1);
-    const std::size_t upFrames = static_cast<std::size_t>(GetRate()) * mBlockSize;
-    for (int c = 0; c < kMaxChannels; c++)
+    const std::size_t upFrames = static_cast<std::size_t>(GetRate()) * static_cast<std::size_t>(mBlockSize);
+    for (std::size_t c = 0; c < kMaxChannels; c++)
     {
       mUpIn[c].assign(upFrames, T(0));
       mUpOut[c].assign(upFrames, T(0));
@@ -103,9 +103,9 @@ public:
       const int n = std::min(mBlockSize, nFrames - start);
       std::array<T*, kMaxChannels> in{};
       std::array<T*, kMaxChannels> out{};
-      for (int c = 0; c < nIn; c++)
+      for (std::size_t c = 0; c < static_cast<std::size_t>(nIn); c++)
         in[c] = inputs[c] + start;
-      for (int c = 0; c < nOut; c++)
+      for (std::size_t c = 0; c < static_cast<std::size_t>(nOut); c++)
         out[c] = outputs[c] + start;
       if (mFactor == EFactor::kNone)
         func(in.data(), out.data(), n);
@@ -289,7 +289,7 @@ private:
     for (int i = 0; i < n; i++)
     {
       const Lanes x = load<NCh>(in[0], in[1], i);
-      Lanes u[kRate];
+      Lanes u[static_cast<std::size_t>(kRate)];
       if constexpr (kFactor == EFactor::k2x)
       {
         upStep(mid, x, u);
@@ -335,7 +335,7 @@ private:
     Lanes lastOut = mLastOut;
     for (int m = 0; m < n; m++)
     {
-      Lanes u[kRate];
+      Lanes u[static_cast<std::size_t>(kRate)];
       for (int j = 0; j < kRate; j++)
         u[j] = load<NCh>(up0, up1, kRate * m + j);
       Lanes y;
@@ -407,10 +407,10 @@ private:
     {
       std::array<T*, kMaxChannels> upIn{};
       std::array<T*, kMaxChannels> upOut{};
-      for (int c = 0; c < kMaxChannels; c++)
+      for (std::size_t c = 0; c < kMaxChannels; c++)
       {
-        upIn[c] = c < nIn ? mUpIn[c].data() + j * n : nullptr;
-        upOut[c] = c < nOut ? mUpOut[c].data() + j * n : nullptr;
+        upIn[c] = c < static_cast<std::size_t>(nIn) ? mUpIn[c].data() + j * n : nullptr;
+        upOut[c] = c < static_cast<std::size_t>(nOut) ? mUpOut[c].data() + j * n : nullptr;
       }
       func(upIn.data(), upOut.data(), n);
     }

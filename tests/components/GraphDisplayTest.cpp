@@ -7,7 +7,7 @@
 #include <string>
 
 #include "components/ZVGraphDisplay.h"
-#include "tests/plugin/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace component_test
 {

@@ -7,7 +7,7 @@
 
 #include "components/ZVMeter.h"
 #include "components/ZVMeterRadial.h"
-#include "tests/plugin/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace component_test
 {

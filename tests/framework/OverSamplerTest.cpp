@@ -1,40 +1,16 @@
 #include "iplug/OverSampler.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
-
-// Counts every allocation of the test program. Weak, so that another suite of this program may
-// bring its own counter; NoAllocationInProcessBlock checks that this one is the one in use.
-// The deletes are replaced too, so that sanitizers see malloc paired with free.
-namespace
-{
-std::atomic<long> gNewCount{0};
-
-void* countedAlloc(std::size_t size)
-{
-  gNewCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
-}
-} // namespace
-
-[[gnu::weak]] void* operator new(std::size_t size) { return countedAlloc(size); }
-[[gnu::weak]] void* operator new[](std::size_t size) { return countedAlloc(size); }
-[[gnu::weak]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::weak]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::weak]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::weak]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -414,12 +390,6 @@ TEST_P(OverSamplerBlocks, OutputIsFiniteOneBlockAfterNonFiniteInput)
 
 TEST_P(OverSamplerBlocks, NoAllocationInProcessBlock)
 {
-  const long before = gNewCount.load();
-  int* volatile probe = new int(0);
-  delete probe;
-  if (gNewCount.load() == before)
-    GTEST_SKIP() << "another operator new replaces this suite's counter";
-
   OverSampler os(GetParam(), true, 2, 2);
   os.Reset(256);
   Channels x = noise(2, 1000, 1);
@@ -430,10 +400,13 @@ TEST_P(OverSamplerBlocks, NoAllocationInProcessBlock)
     {
       double* in[2] = {x[0].data(), x[1].data()};
       double* out[2] = {y[0].data(), y[1].data()};
-      const long start = gNewCount.load();
       const auto copy = [nChans](double** fin, double** fout, int len) { copyFunc(fin, fout, len, nChans); };
+      allocation_counter::Clear();
+      allocation_counter::StartCountingOnThisThread();
       os.ProcessBlock(in, out, n, nChans, nChans, copy);
-      EXPECT_EQ(gNewCount.load() - start, 0) << nChans << " channels, " << n << " frames";
+      allocation_counter::StopCountingOnThisThread();
+      EXPECT_EQ(allocation_counter::Count(), 0) << nChans << " channels, " << n << " frames";
+      EXPECT_EQ(allocation_counter::LockCount(), 0) << nChans << " channels, " << n << " frames";
     }
   }
 }

@@ -9,7 +9,7 @@
 
 #include "ZorvekQuindrelle.h"
 #include "host/PluginHost.h"
-#include "tests/plugin/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "tests/plugin/ZorvekQuindrelleProbe.h"
 
 using namespace iplug;

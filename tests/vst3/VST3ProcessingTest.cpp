@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ZorvekQuindrelle.h"
-#include "tests/plugin/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "tests/vst3/VST3Instance.h"
 
 using namespace vst3_test;

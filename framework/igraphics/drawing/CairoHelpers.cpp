@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace iplug::igraphics
@@ -38,7 +39,7 @@ double ToRadians(float degreesFromTop)
 {
   // 0 degrees points up and angles grow clockwise; Cairo's 0 points right and, with y pointing down,
   // its angles grow clockwise too.
-  return (static_cast<double>(degreesFromTop) - 90.) * M_PI / 180.;
+  return (static_cast<double>(degreesFromTop) - 90.) * std::numbers::pi / 180.;
 }
 
 cairo_operator_t CairoOperator(const IBlend* pBlend)
@@ -61,7 +62,7 @@ cairo_operator_t CairoOperator(const IBlend* pBlend)
 
 void SetSourceColor(cairo_t* cr, const IColor& color, const IBlend* pBlend)
 {
-  cairo_set_source_rgba(cr, color.R / 255., color.G / 255., color.B / 255., color.A / 255. * BlendWeight(pBlend));
+  cairo_set_source_rgba(cr, color.R / 255., color.G / 255., color.B / 255., color.A / 255. * static_cast<double>(BlendWeight(pBlend)));
   cairo_set_operator(cr, CairoOperator(pBlend));
 }
 
@@ -106,7 +107,7 @@ void StrokePath(cairo_t* cr, float thickness, const IStrokeOptions& options)
 
 void CirclePath(cairo_t* cr, float cx, float cy, float r)
 {
-  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * M_PI);
+  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * std::numbers::pi);
 }
 
 void TrianglePath(cairo_t* cr, float x1, float y1, float x2, float y2, float x3, float y3)

@@ -128,7 +128,7 @@ void IFont::AppendTextPath(_cairo* cr, const char* utf8, float x, float baseline
     if (previous)
       penX += stbtt_GetCodepointKernAdvance(mInfo.get(), previous, cp) * scale;
     const auto px = [&](double fx) { return penX + fx * scale; };
-    const auto py = [&](double fy) { return baseline - fy * scale; };
+    const auto py = [&](double fy) { return static_cast<double>(baseline) - fy * scale; };
 
     stbtt_vertex* vertices = nullptr;
     const int n = stbtt_GetCodepointShape(mInfo.get(), cp, &vertices);

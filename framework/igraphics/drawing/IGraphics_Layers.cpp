@@ -22,8 +22,8 @@ void Blur(std::vector<float>& image, int width, int height, const std::vector<fl
   std::vector<float> rows(image.size(), 0.f);
   for (int y = 0; y < height; ++y)
   {
-    const float* in = image.data() + static_cast<size_t>(y) * width;
-    float* out = rows.data() + static_cast<size_t>(y) * width;
+    const float* in = image.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    float* out = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x)
     {
       const int lo = std::max(-radius, -x);
@@ -37,13 +37,13 @@ void Blur(std::vector<float>& image, int width, int height, const std::vector<fl
   std::fill(image.begin(), image.end(), 0.f);
   for (int y = 0; y < height; ++y)
   {
-    float* out = image.data() + static_cast<size_t>(y) * width;
+    float* out = image.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     const int lo = std::max(-radius, -y);
     const int hi = std::min(radius, height - 1 - y);
     for (int k = lo; k <= hi; ++k)
     {
       const float weight = kernel[static_cast<size_t>(k + radius)];
-      const float* in = rows.data() + static_cast<size_t>(y + k) * width;
+      const float* in = rows.data() + static_cast<size_t>(y + k) * static_cast<size_t>(width);
       for (int x = 0; x < width; ++x)
         out[x] += weight * in[x];
     }
@@ -81,7 +81,7 @@ std::vector<float> GaussianKernel(int radius)
     sum += v;
   }
   for (float& v : kernel)
-    v = static_cast<float>(v / sum);
+    v = static_cast<float>(static_cast<double>(v) / sum);
   return kernel;
 }
 
@@ -201,7 +201,7 @@ void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* pBlend)
   cairo_t* cr = Context();
   cairo_save(cr);
   // Device pixels of the canvas: the layer's pixels land one to one.
-  cairo_scale(cr, 1. / s, 1. / s);
+  cairo_scale(cr, 1. / static_cast<double>(s), 1. / static_cast<double>(s));
   cairo_set_source_surface(cr, layer->GetSurface(), device.L, device.T);
   cairo_set_operator(cr, CairoOperator(pBlend));
   cairo_paint_with_alpha(cr, BlendWeight(pBlend));

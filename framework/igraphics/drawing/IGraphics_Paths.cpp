@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "igraphics/drawing/CairoHelpers.h"
 
@@ -20,10 +21,12 @@ void IGraphics::RoundRectPath(const IRECT& r, float cRTL, float cRTR, float cRBR
   const double br = radius(cRBR);
   const double bl = radius(cRBL);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, r.R - tr, r.T + tr, tr, -M_PI / 2., 0.);
-  cairo_arc(cr, r.R - br, r.B - br, br, 0., M_PI / 2.);
-  cairo_arc(cr, r.L + bl, r.B - bl, bl, M_PI / 2., M_PI);
-  cairo_arc(cr, r.L + tl, r.T + tl, tl, M_PI, 3. * M_PI / 2.);
+  constexpr double kPi = std::numbers::pi;
+  const double L = r.L, T = r.T, R = r.R, B = r.B;
+  cairo_arc(cr, R - tr, T + tr, tr, -kPi / 2., 0.);
+  cairo_arc(cr, R - br, B - br, br, 0., kPi / 2.);
+  cairo_arc(cr, L + bl, B - bl, bl, kPi / 2., kPi);
+  cairo_arc(cr, L + tl, T + tl, tl, kPi, 3. * kPi / 2.);
   cairo_close_path(cr);
 }
 
@@ -71,7 +74,7 @@ void IGraphics::PathCircle(float cx, float cy, float r)
 {
   cairo_t* cr = Context();
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * M_PI);
+  cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * std::numbers::pi);
   cairo_close_path(cr);
 }
 
@@ -83,9 +86,9 @@ void IGraphics::PathEllipse(const IRECT& bounds)
   cairo_t* cr = Context();
   cairo_save(cr);
   cairo_translate(cr, bounds.MW(), bounds.MH());
-  cairo_scale(cr, 0.5 * bounds.W(), 0.5 * bounds.H());
+  cairo_scale(cr, 0.5 * static_cast<double>(bounds.W()), 0.5 * static_cast<double>(bounds.H()));
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0., 0., 1., 0., 2. * M_PI);
+  cairo_arc(cr, 0., 0., 1., 0., 2. * std::numbers::pi);
   cairo_close_path(cr);
   cairo_restore(cr);
 }

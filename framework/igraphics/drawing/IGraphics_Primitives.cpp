@@ -110,8 +110,9 @@ void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float an
   const double c = std::cos(a);
   const double s = std::sin(a);
   StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t* cr) {
-    cairo_move_to(cr, cx + rMin * c, cy + rMin * s);
-    cairo_line_to(cr, cx + rMax * c, cy + rMax * s);
+    const double x = cx, y = cy, inner = rMin, outer = rMax;
+    cairo_move_to(cr, x + inner * c, y + inner * s);
+    cairo_line_to(cr, x + outer * c, y + outer * s);
   });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawRadialLine, color, pBlend, thickness, options, {}, {cx, cy, angle, rMin, rMax}));

@@ -1,6 +1,7 @@
 #include "igraphics/IGraphics.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "igraphics/drawing/CairoHelpers.h"
 #include "igraphics/drawing/IFont.h"
@@ -69,7 +70,7 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
       if (text.mAngle != 0.f)
       {
         cairo_translate(cr, bounds.MW(), bounds.MH());
-        cairo_rotate(cr, text.mAngle * M_PI / 180.);
+        cairo_rotate(cr, static_cast<double>(text.mAngle) * std::numbers::pi / 180.);
         cairo_translate(cr, -bounds.MW(), -bounds.MH());
       }
       font->AppendTextPath(cr, str, box.L, box.T + font->Ascent(text.mSize), text.mSize);

@@ -1,4 +1,4 @@
-#include "tests/plugin/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
