@@ -11,6 +11,7 @@
 #include "components/ZVEditBoxControl.h"
 #include "components/ZVGroupControl.h"
 #include "components/ZVUMeter.h"
+#include "gui/EditorStyles.h"
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
 #include "igraphics/ITextControl.h"
@@ -22,7 +23,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-const IColor kLightColor(255, 240, 240, 240);
 const IColor kAmberColor(255, 255, 205, 67);
 const IColor kCaptionColor(255, 127, 127, 127); // title and tagline
 
@@ -97,99 +97,18 @@ void AboutAction(IControl* pCaller)
   pCaller->GetUI()->ShowMessageBox(message.c_str(), caption.c_str(), EMsgBoxType::kMB_OK);
 }
 
-IText MakeText(const char* fontID, float size, const IColor& color)
-{
-  return IText(size, color, fontID, EAlign::Center, EVAlign::Middle, 0.f, COLOR_WHITE, COLOR_BLACK);
-}
-
-// Colours in EVColor order: kBG, kFG, kPR, kFR, kHL, kSH, kX1, kX2, kX3.
-
-IVStyle MakeToggleStyle(const IText& lightText, const IText& amberText)
-{
-  IVStyle s;
-  s.showLabel = false;
-  s.drawShadows = false;
-  s.roundness = 0.2f;
-  s.colorSpec = IVColorSpec{{0, 0, 0, 0},    {0, 255, 205, 67}, {128, 255, 205, 67},
-                            {255, 230, 180, 42}, {32, 255, 205, 67}, {60, 0, 0, 0},
-                            {255, 0, 0, 0},  {255, 0, 255, 0},  {255, 0, 0, 255}};
-  s.labelText = lightText;
-  s.valueText = amberText.WithSize(20.f);
-  return s;
-}
-
-IVStyle MakeAboutStyle()
-{
-  IVStyle s;
-  s.drawFrame = false;
-  s.drawShadows = false;
-  s.colorSpec = IVColorSpec{{0, 0, 0, 0},    {0, 0, 0, 0},     {0, 0, 0, 0},
-                            {255, 70, 70, 70}, {0, 0, 0, 0},   {60, 0, 0, 0},
-                            {255, 0, 0, 0},  {255, 0, 255, 0}, {255, 0, 0, 255}};
-  return s;
-}
-
-IVStyle MakeButtonStyle(const IText& lightText)
-{
-  IVStyle s;
-  s.drawFrame = false;
-  s.drawShadows = false;
-  s.roundness = 0.2f;
-  s.colorSpec = IVColorSpec{{0, 255, 205, 67}, {255, 70, 70, 70}, {255, 139, 139, 139},
-                            {255, 70, 70, 70}, {0, 255, 205, 67}, {60, 0, 0, 0},
-                            {255, 0, 0, 0},    {255, 0, 255, 0},  {255, 0, 0, 255}};
-  s.labelText = lightText;
-  s.valueText = lightText;
-  return s;
-}
-
-IVStyle MakeKnobStyle(const IText& lightTitleText, const IText& amberText)
-{
-  IVStyle s;
-  s.showLabel = false;
-  s.drawShadows = false;
-  s.pointerThickness = 4.f;
-  s.dropShadowOffsetX = 0.f;
-  s.dropShadowOffsetY = 6.f;
-  s.dropShadowBlur = 10.f;
-  s.dropShadowOpacity = 0.8f;
-  s.widgetFrac = 0.8f;
-  s.pointerInnerFrac = 0.8f;
-  s.pointerOuterFrac = 1.08f;
-  s.valueArcThickness = 4.f;
-  s.trackArcThickness = 4.f;
-  s.arcStroke.mCapOption = ELineCap::Round;
-  s.pointerStroke.mCapOption = ELineCap::Round;
-  s.colorSpec = IVColorSpec{{0, 0, 0, 0},         {255, 32, 32, 32},   {255, 32, 32, 32},
-                            {255, 230, 180, 42},  {255, 32, 32, 32},   {255, 0, 0, 0},
-                            {255, 230, 180, 42},  {255, 230, 180, 42}, {80, 205, 67, 255}};
-  s.labelText = lightTitleText.WithSize(16.f);
-  s.valueText = amberText.WithSize(20.f);
-  return s;
-}
-
-IVStyle MakeMeterStyle(const IText& lightText)
-{
-  IVStyle s;
-  s.colorSpec = IVColorSpec{{255, 32, 32, 32},  {255, 0, 255, 0}, {255, 240, 240, 240},
-                            {255, 70, 70, 70},  {10, 0, 0, 0},    {60, 0, 0, 0},
-                            {255, 255, 255, 0}, {255, 255, 0, 0}, {255, 0, 0, 255}};
-  s.labelText = lightText;
-  return s;
-}
-
 } // namespace
 
 MainGUI::MainGUI(IGraphics* pGraphics, const char* title)
-: mLightTitleText(MakeText("Title", 24.f, kLightColor))
-, mAmberText(MakeText("Text", 18.f, kAmberColor))
-, mLightText(MakeText("Text", 18.f, kLightColor))
+: mToggleStyle(editor_style::ToggleStyle())
+, mAboutStyle(editor_style::AboutStyle())
+, mButtonStyle(editor_style::ButtonStyle())
+, mKnobStyle(editor_style::KnobStyle())
+, mMeterStyle(editor_style::MeterStyle())
+, mLightTitleText(editor_style::LightTitleText())
+, mAmberText(editor_style::AmberText())
+, mLightText(editor_style::LightText())
 {
-  mToggleStyle = MakeToggleStyle(mLightText, mAmberText);
-  mAboutStyle = MakeAboutStyle();
-  mButtonStyle = MakeButtonStyle(mLightText);
-  mKnobStyle = MakeKnobStyle(mLightTitleText, mAmberText);
-  mMeterStyle = MakeMeterStyle(mLightText);
 
   const IRECT bounds = pGraphics->GetBounds();
   // Scale mode: a drag changes only the draw scale, so the layout is built once at 800 x 600.

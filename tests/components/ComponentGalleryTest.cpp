@@ -10,6 +10,7 @@
 #include "components/ZVGraphDisplay.h"
 #include "components/ZVMeter.h"
 #include "components/ZVMeterRadial.h"
+#include "gui/EditorStyles.h"
 
 namespace component_test
 {
@@ -50,23 +51,11 @@ IVStyle GalleryMeterStyle()
 }
 
 /** The editor's knob look, without its texts. */
+/** The editor's knob look, without the value text in the middle. */
 IVStyle GalleryKnobStyle()
 {
-  IVStyle style;
-  style.showLabel = false;
+  IVStyle style = editor_style::KnobStyle();
   style.showValue = false;
-  style.drawShadows = false;
-  style.pointerThickness = 4.f;
-  style.widgetFrac = 0.8f;
-  style.pointerInnerFrac = 0.8f;
-  style.pointerOuterFrac = 1.08f;
-  style.valueArcThickness = 4.f;
-  style.trackArcThickness = 4.f;
-  style.arcStroke.mCapOption = ELineCap::Round;
-  style.pointerStroke.mCapOption = ELineCap::Round;
-  style.colorSpec = IVColorSpec{{0, 0, 0, 0},       {255, 32, 32, 32},   {255, 32, 32, 32},
-                                {255, 230, 180, 42}, {255, 32, 32, 32},   {255, 0, 0, 0},
-                                {255, 230, 180, 42}, {255, 230, 180, 42}, {80, 205, 67, 255}};
   return style;
 }
 

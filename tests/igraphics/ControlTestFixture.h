@@ -59,46 +59,6 @@ public:
   int mGesturesEnded = 0;
 };
 
-/** The editor's knob look: 4-pixel round-capped arcs and pointer, a dark handle, amber value text. */
-inline IVStyle KnobStyle()
-{
-  IVStyle style;
-  style.showLabel = false;
-  style.drawShadows = false;
-  style.pointerThickness = 4.f;
-  style.dropShadowOffsetX = 0.f;
-  style.dropShadowOffsetY = 6.f;
-  style.dropShadowBlur = 10.f;
-  style.dropShadowOpacity = 0.8f;
-  style.widgetFrac = 0.8f;
-  style.pointerInnerFrac = 0.8f;
-  style.pointerOuterFrac = 1.08f;
-  style.valueArcThickness = 4.f;
-  style.trackArcThickness = 4.f;
-  style.arcStroke.mCapOption = ELineCap::Round;
-  style.pointerStroke.mCapOption = ELineCap::Round;
-  style.colorSpec = IVColorSpec{{0, 0, 0, 0},       {255, 32, 32, 32},   {255, 32, 32, 32},
-                                {255, 230, 180, 42}, {255, 32, 32, 32},   {255, 0, 0, 0},
-                                {255, 230, 180, 42}, {255, 230, 180, 42}, {80, 205, 67, 255}};
-  style.valueText = IText(20.f, IColor(255, 255, 205, 67), "Text");
-  return style;
-}
-
-/** The editor's switch look: a rounded amber outline, filled half-transparent amber while on. */
-inline IVStyle ToggleStyle()
-{
-  IVStyle style;
-  style.showLabel = false;
-  style.drawShadows = false;
-  style.roundness = 0.2f;
-  style.colorSpec.SetColor(kFG, IColor(0, 255, 205, 67));
-  style.colorSpec.SetColor(kPR, IColor(128, 255, 205, 67));
-  style.colorSpec.SetColor(kFR, IColor(255, 230, 180, 42));
-  style.colorSpec.SetColor(kHL, IColor(32, 255, 205, 67));
-  style.valueText = IText(20.f, IColor(255, 255, 205, 67), "Text");
-  return style;
-}
-
 /** An 800 x 600 window with a recording delegate; controls are attached to it and driven through it. */
 class ControlTest : public ::testing::Test
 {

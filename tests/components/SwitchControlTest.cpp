@@ -1,5 +1,6 @@
-#include "ControlTestFixture.h"
+#include "tests/igraphics/ControlTestFixture.h"
 
+#include "gui/EditorStyles.h"
 #include "igraphics/IVSwitchControl.h"
 #include "igraphics/IVToggleControl.h"
 
@@ -18,7 +19,8 @@ class SwitchControlTest : public ControlTest
 protected:
   IVToggleControl* AttachToggle()
   {
-    return Attach(new IVToggleControl(kMicBounds, kParamOn, "Mic", ToggleStyle(), "Mic (+20dB)", "Mic (+20dB)"));
+    return Attach(
+      new IVToggleControl(kMicBounds, kParamOn, "Mic", editor_style::ToggleStyle(), "Mic (+20dB)", "Mic (+20dB)"));
   }
 
   static std::vector<IColor> BodyFills(const std::vector<IGraphics::DrawOp>& ops)
@@ -109,7 +111,7 @@ TEST_F(SwitchControlTest, PressFlipsSendsAndSplashesForOneHundredMilliseconds)
 
 TEST_F(SwitchControlTest, MultiStateSwitchCyclesThroughItsStatesAndWraps)
 {
-  auto* sw = Attach(new IVSwitchControl(IRECT(300, 208, 400, 248), kParamModel, "", ToggleStyle()));
+  auto* sw = Attach(new IVSwitchControl(IRECT(300, 208, 400, 248), kParamModel, "", editor_style::ToggleStyle()));
   EXPECT_EQ(sw->GetNumStates(), 3);
   EXPECT_STREQ(sw->GetValueStr(), "OpAmp");
 
@@ -130,7 +132,7 @@ TEST_F(SwitchControlTest, MultiStateSwitchCyclesThroughItsStatesAndWraps)
 
 TEST_F(SwitchControlTest, TakesClicksOnlyInsideItsWidget)
 {
-  IVStyle style = ToggleStyle();
+  IVStyle style = editor_style::ToggleStyle();
   style.showLabel = true;
   auto* toggle = Attach(new IVToggleControl(IRECT(46, 305, 146, 385), kParamOn, "Label", style, "off", "on"));
   EXPECT_FALSE(toggle->IsHit(96.f, toggle->GetWidgetBounds().T - 1.f));

@@ -1,8 +1,9 @@
-#include "ControlTestFixture.h"
+#include "tests/igraphics/ControlTestFixture.h"
 
 #include <cmath>
 #include <string>
 
+#include "gui/EditorStyles.h"
 #include "igraphics/IVKnobControl.h"
 
 namespace iplug::igraphics::test
@@ -21,7 +22,8 @@ class KnobControlTest : public ControlTest
 protected:
   IVKnobControl* AttachKnob(const IRECT& bounds, int paramIdx)
   {
-    return Attach(new IVKnobControl(bounds, paramIdx, "Input", KnobStyle(), true, false, EDirection::Vertical, 4.));
+    return Attach(
+      new IVKnobControl(bounds, paramIdx, "Input", editor_style::KnobStyle(), true, false, EDirection::Vertical, 4.));
   }
 
   /** Drags from (x, y) by dy in steps of 4 pixels (negative dy moves up). */
@@ -125,7 +127,7 @@ TEST_F(KnobControlTest, DrawsTrackValueArcHandleAndPointerWithTheKnobStyle)
 
 TEST_F(KnobControlTest, HandleShowsTheHoverTintOnlyWhileNotPressed)
 {
-  IVStyle style = KnobStyle();
+  IVStyle style = editor_style::KnobStyle();
   style.colorSpec.SetColor(kHL, IColor(40, 255, 255, 255));
   style.colorSpec.SetColor(kPR, IColor(255, 90, 90, 90));
   auto* knob = Attach(new IVKnobControl(IRECT(36, 168, 156, 288), kParamGain, "", style, true));
@@ -159,7 +161,7 @@ TEST_F(KnobControlTest, ValueTextIsTintedWhileTheMouseIsOverIt)
 
 TEST_F(KnobControlTest, ShadowedStyleDrawsTheWidgetInALayerWhoseShadowDropsToZeroWhilePressed)
 {
-  IVStyle style = KnobStyle();
+  IVStyle style = editor_style::KnobStyle();
   style.drawShadows = true;
   auto* knob = Attach(new IVKnobControl(IRECT(36, 168, 156, 288), kParamGain, "", style, true));
 
