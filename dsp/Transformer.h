@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dspfilters/BiquadLs.h"
+#include "dspfilters/BiquadLowShelf.h"
 
 // Shelving emphasis, the saturation curve, and the exact inverse de-emphasis: linear signals pass
 // with the curve's small-signal gain only, while the curve sees the lows raised.

@@ -1,6 +1,6 @@
 #include "SineGain.h"
 
-#include "dspfilters/BiquadLs.h"
+#include "dspfilters/BiquadLowShelf.h"
 #include "dspfilters/ButterHighPass.h"
 #include "dspfilters/ButterLowPass.h"
 

@@ -1,4 +1,4 @@
-#include "dspfilters/BiquadLs.h"
+#include "dspfilters/BiquadLowShelf.h"
 
 #include <cmath>
 #include <numbers>
