@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -14,7 +15,9 @@
 #include "public.sdk/source/main/pluginfactory.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
 
+#include "formats/IPlugVST3View.h"
 #include "formats/VST3ComponentState.h"
+#include "formats/VST3IdleClock.h"
 #include "iplug/IByteChunk.h"
 
 using namespace Steinberg;
@@ -31,6 +34,20 @@ constexpr int kMaxStateBytes = 16 << 20;
 constexpr int32 kStateReadPiece = 4096;
 
 IPlugVST3* (*sMakePlug)() = nullptr;
+
+/** The SDK's factory, which also hands a run loop in the host's context to the idle clock. */
+class Factory final : public CPluginFactory
+{
+public:
+  using CPluginFactory::CPluginFactory;
+
+  tresult PLUGIN_API setHostContext(FUnknown* context) override
+  {
+    FUnknownPtr<Linux::IRunLoop> runLoop(context);
+    VST3IdleClock::Get().SetFactoryRunLoop(runLoop);
+    return CPluginFactory::setHostContext(context);
+  }
+};
 
 FUnknown* CreateInstance(void*)
 {
@@ -109,7 +126,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 , IPlugProcessor(config)
 , mHostValues(static_cast<size_t>(std::max(config.nParams, 0)) + 1)
 , mChangedByPlug(static_cast<size_t>(std::max(config.nParams, 0)))
-, mIdleCallback([this](Timer*) { OnTimer(); })
+, mOpenEdits(static_cast<size_t>(std::max(config.nParams, 0)), 0)
 {
   mBypass.InitBool(kVST3BypassTitle, false);
   processContextRequirements.needTransportState();
@@ -117,8 +134,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 
 IPlugVST3::~IPlugVST3()
 {
-  if (mIdleTimer)
-    mIdleTimer->stop();
+  VST3IdleClock::Get().Leave(*this);
 }
 
 IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& names, IPlugVST3* (*makePlug)())
@@ -132,7 +148,7 @@ IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& 
   const VST3Identity id = MakeVST3Identity(config, names, {});
   const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
                                  id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);
-  gPluginFactory = new CPluginFactory(factoryInfo);
+  gPluginFactory = new Factory(factoryInfo);
   const FUID classId(id.classId[0], id.classId[1], id.classId[2], id.classId[3]);
   const PClassInfo2 classInfo(classId.toTUID(), id.anyNumberOfInstances ? PClassInfo::kManyInstances : 1,
                               id.category.c_str(), id.name.c_str(), id.classFlags, id.subCategories.c_str(),
@@ -171,8 +187,7 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 
   OnParamReset(EParamSource::kReset);
   SyncHostSide();
-  // Runs only when the host handed the factory a run loop; without one there is no idle work.
-  mIdleTimer = owned(Timer::create(&mIdleCallback, kIdleTimerMs));
+  VST3IdleClock::Get().Join(*this);
   mInitialized = true;
   return kResultOk;
 }
@@ -181,11 +196,7 @@ tresult PLUGIN_API IPlugVST3::terminate()
 {
   if (!mInitialized || mActive)
     return kResultFalse;
-  if (mIdleTimer)
-  {
-    mIdleTimer->stop();
-    mIdleTimer = nullptr;
-  }
+  VST3IdleClock::Get().Leave(*this);
   mInitialized = false;
   return SingleComponentEffect::terminate();
 }
@@ -485,6 +496,46 @@ void IPlugVST3::InformHostOfPlugParamChange(int paramIdx)
     return;
   mHostValues[static_cast<size_t>(paramIdx)].store(GetParam(paramIdx)->GetNormalized());
   mChangedByPlug[static_cast<size_t>(paramIdx)].store(true);
+}
+
+IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name)
+{
+  if (!HasUI() || !name || std::strcmp(name, ViewType::kEditor) != 0)
+    return nullptr;
+  return new (std::nothrow) IPlugVST3View(*this);
+}
+
+void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (paramIdx < 0 || paramIdx >= NParams())
+    return;
+  if (mOpenEdits[static_cast<size_t>(paramIdx)]++ == 0 && componentHandler)
+    componentHandler->beginEdit(static_cast<ParamID>(paramIdx));
+}
+
+void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (paramIdx < 0 || paramIdx >= NParams() || mOpenEdits[static_cast<size_t>(paramIdx)] == 0)
+    return;
+  if (--mOpenEdits[static_cast<size_t>(paramIdx)] == 0 && componentHandler)
+    componentHandler->endEdit(static_cast<ParamID>(paramIdx));
+}
+
+void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  if (paramIdx < 0 || paramIdx >= NParams())
+    return;
+  mHostValues[static_cast<size_t>(paramIdx)].store(normalizedValue);
+  if (!componentHandler)
+    return;
+  // A click on a switch or a menu choice comes without a gesture around it.
+  const bool inGesture = mOpenEdits[static_cast<size_t>(paramIdx)] > 0;
+  const auto tag = static_cast<ParamID>(paramIdx);
+  if (!inGesture)
+    componentHandler->beginEdit(tag);
+  componentHandler->performEdit(tag, normalizedValue);
+  if (!inGesture)
+    componentHandler->endEdit(tag);
 }
 
 void IPlugVST3::InformHostOfPresetChange()
