@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "components/ZCaptionControl.h"
@@ -236,6 +237,28 @@ TEST_F(EditorWindowTest, TheCornerResizesTheHostWindowToOneAndAHalfAndBack)
   Xdo({"mousemove", "790", "590", "mousedown", "1", "mousemove", "1590", "1190", "mouseup", "1"});
   EXPECT_EQ(mWindow->SizeOf(mWindow->Window()), std::make_pair(1600, 1200));
   EXPECT_EQ(mWindow->View().canResize(), kResultFalse) << "the host may not resize the editor";
+}
+
+TEST(EditorHostSample, ShowsTheEditorAsOurHostDoes)
+{
+  // The SDK's editor host, a host none of us wrote, hands its loop to the factory.
+  XvfbServer xvfb;
+  Program host({ZQ_EDITORHOST, ZQ_VST3_BUNDLE_PATH});
+  unsigned long window = 0;
+  for (int i = 0; i < 200 && !window && !host.Finished(); ++i)
+  {
+    usleep(50000);
+    window = FindTopLevel(800, 600);
+  }
+  ASSERT_NE(window, 0u) << "no 800 x 600 editor window appeared";
+  // Its first frames.
+  usleep(500000);
+  CairoSurfacePtr screen = Screenshot(InnermostChild(window), OutputPath("x11-editorhost.png"));
+  CairoSurfacePtr offscreen = OffscreenWindow("x11-editorhost-offscreen.png", 1.);
+  // The host puts the editor into an 800 x 600 window of its own with a 1-pixel border, inside its
+  // 800 x 600 window: the editor's last column and row lie under that window's edge.
+  EXPECT_EQ(CountDifferentPixels(screen, offscreen, 0, 0, 799, 599), 0)
+    << "see " << OutputPath("x11-editorhost.png") << " and " << OutputPath("x11-editorhost-offscreen.png");
 }
 
 /** The X server's clients and the process's open files. */

@@ -87,6 +87,13 @@ XvfbServer::XvfbServer()
     throw std::runtime_error("Xvfb did not start");
   mDisplay = ":" + number;
   setenv("DISPLAY", mDisplay.c_str(), 1);
+  // As on a desktop where any toolkit runs, XEmbed's atom exists (the SDK's editor host needs it to be
+  // there before it makes its window); -noreset keeps it after this connection closes.
+  if (::Display* display = XOpenDisplay(nullptr))
+  {
+    XInternAtom(display, "_XEMBED_INFO", False);
+    XCloseDisplay(display);
+  }
 }
 
 XvfbServer::~XvfbServer()
@@ -124,7 +131,7 @@ CairoSurfacePtr Screenshot(unsigned long window, const std::string& pngPath)
 {
   const std::string xwdPath = std::filesystem::temp_directory_path() / ("zq-x11-" + std::to_string(getpid()) + ".xwd");
   posix_spawn_file_actions_t* none = nullptr;
-  const pid_t pid = Spawn({"xwd", "-silent", "-id", std::to_string(window), "-out", xwdPath}, none);
+  const pid_t pid = Spawn({"xwd", "-silent", "-nobdrs", "-id", std::to_string(window), "-out", xwdPath}, none);
   if (WaitFor(pid) != 0)
     throw std::runtime_error("xwd failed");
   std::ifstream in(xwdPath, std::ios::binary);
@@ -193,6 +200,53 @@ int CountDifferentPixels(CairoSurfacePtr& a, CairoSurfacePtr& b, int x0, int y0,
     for (int x = x0; x < x1; ++x)
       n += !(PixelAt(a, x, y) == PixelAt(b, x, y));
   return n;
+}
+
+unsigned long FindTopLevel(int width, int height)
+{
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned int n = 0;
+  unsigned long found = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
+  for (unsigned int i = 0; i < n && !found; ++i)
+  {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, children[i], &attributes);
+    if (attributes.map_state == IsViewable && attributes.width == width && attributes.height == height)
+      found = children[i];
+  }
+  if (children)
+    XFree(children);
+  XCloseDisplay(display);
+  return found;
+}
+
+unsigned long InnermostChild(unsigned long window)
+{
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  for (;;)
+  {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(display, window, &root, &parent, &children, &n);
+    const unsigned long child = n > 0 ? children[0] : 0;
+    if (children)
+      XFree(children);
+    if (!child)
+      break;
+    window = child;
+  }
+  XCloseDisplay(display);
+  return window;
 }
 
 int CountXClients()

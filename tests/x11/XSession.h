@@ -64,6 +64,10 @@ Rgb PixelAt(iplug::igraphics::CairoSurfacePtr& image, int x, int y);
 int CountDifferentPixels(iplug::igraphics::CairoSurfacePtr& a, iplug::igraphics::CairoSurfacePtr& b, int x0 = 0, int y0 = 0,
                          int x1 = -1, int y1 = -1);
 
+/** A shown top-level window of that size; 0 when there is none. */
+unsigned long FindTopLevel(int width, int height);
+/** The innermost window down the first children of a window (the window itself when it has none). */
+unsigned long InnermostChild(unsigned long window);
 /** Clients connected to the X server now, this one's own query not counted. */
 int CountXClients();
 /** Open file descriptors of this process. */

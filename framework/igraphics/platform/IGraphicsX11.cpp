@@ -152,6 +152,13 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
                           KeyPressMask | StructureNotifyMask;
   mWindow = XCreateWindow(mDisplay, parent, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
                           CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+  // XEmbed's announcement (version 0) for hosts that embed by that protocol, such as the SDK's editor
+  // host. Without the "mapped" flag: that host maps the window itself and refuses one that asks; the
+  // window maps itself as well, for the hosts that only give a parent.
+  const Atom xembedInfo = XInternAtom(mDisplay, "_XEMBED_INFO", False);
+  const std::array<long, 2> info{0, 0};
+  XChangeProperty(mDisplay, mWindow, xembedInfo, xembedInfo, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(info.data()), static_cast<int>(info.size()));
   XWindowAttributes created{};
   XGetWindowAttributes(mDisplay, mWindow, &created);
   mWindowSurface.reset(cairo_xlib_surface_create(mDisplay, mWindow, created.visual, mWidth, mHeight));
