@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -237,6 +238,73 @@ TEST_F(EditorWindowTest, TheCornerResizesTheHostWindowToOneAndAHalfAndBack)
   Xdo({"mousemove", "790", "590", "mousedown", "1", "mousemove", "1590", "1190", "mouseup", "1"});
   EXPECT_EQ(mWindow->SizeOf(mWindow->Window()), std::make_pair(1600, 1200));
   EXPECT_EQ(mWindow->View().canResize(), kResultFalse) << "the host may not resize the editor";
+}
+
+/** A stand-in for zenity, first on PATH: it writes each argument it got on a line of its own and answers
+    with the path in ZQ_FAKE_DIALOG_ANSWER, or cancels (status 1) when that is empty. */
+class FakeDialogProgram
+{
+public:
+  FakeDialogProgram()
+  : mDir(std::filesystem::temp_directory_path() / ("zq-fake-dialog-" + std::to_string(getpid())))
+  {
+    std::filesystem::create_directories(mDir);
+    std::ofstream(mDir / "zenity") << "#!/bin/sh\n"
+                                     "printf '%s\\n' \"$@\" > \"$ZQ_FAKE_DIALOG_ARGS\"\n"
+                                     "[ -n \"$ZQ_FAKE_DIALOG_ANSWER\" ] || exit 1\n"
+                                     "printf '%s\\n' \"$ZQ_FAKE_DIALOG_ANSWER\"\n";
+    std::filesystem::permissions(mDir / "zenity", std::filesystem::perms::owner_all);
+    mOldPath = std::getenv("PATH");
+    setenv("PATH", (mDir.string() + ":" + mOldPath).c_str(), 1);
+    setenv("ZQ_FAKE_DIALOG_ARGS", (mDir / "args").c_str(), 1);
+  }
+  ~FakeDialogProgram()
+  {
+    setenv("PATH", mOldPath.c_str(), 1);
+    std::filesystem::remove_all(mDir);
+  }
+  void Answer(const std::string& path) { setenv("ZQ_FAKE_DIALOG_ANSWER", path.c_str(), 1); }
+  std::vector<std::string> Arguments() const
+  {
+    std::vector<std::string> lines;
+    std::ifstream in(mDir / "args");
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+  const std::filesystem::path& Dir() const { return mDir; }
+
+private:
+  std::filesystem::path mDir;
+  std::string mOldPath;
+};
+
+class DesktopFileDialogTest : public EditorWindowTest
+{
+protected:
+  // The dialog program is looked for when the window opens, so it is in place before SetUp.
+  FakeDialogProgram mDialog;
+};
+
+TEST_F(DesktopFileDialogTest, SaveAsksTheDesktopDialogWithAnArgumentVector)
+{
+  // Blanks and quotes reach the program untouched: no shell ever reads them.
+  const std::string chosen = (mDialog.Dir() / "my presets" / "it's \"x\"").string();
+  std::filesystem::create_directories(mDialog.Dir() / "my presets");
+  mDialog.Answer(chosen);
+  Xdo({"mousemove", "694", "562", "click", "1"});
+  EXPECT_EQ(mDialog.Arguments(),
+            (std::vector<std::string>{"--file-selection", "--title=Save (*.fxp)", "--save", "--file-filter=*.fxp"}));
+  ASSERT_TRUE(std::filesystem::exists(chosen + ".fxp")) << "the save dialog adds the extension";
+  EXPECT_EQ(std::filesystem::file_size(chosen + ".fxp"), 128u);
+
+  // The next SAVE starts from the file saved last; a cancelled one writes nothing.
+  mDialog.Answer("");
+  Xdo({"mousemove", "694", "562", "click", "1"});
+  EXPECT_EQ(mDialog.Arguments(), (std::vector<std::string>{"--file-selection", "--title=Save (*.fxp)", "--save",
+                                                           "--filename=" + chosen + ".fxp", "--file-filter=*.fxp"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDialog.Dir() / "my presets"),
+                          std::filesystem::directory_iterator()), 1);
 }
 
 TEST(EditorHostSample, ShowsTheEditorAsOurHostDoes)
