@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -15,7 +14,6 @@
 #include "public.sdk/source/main/pluginfactory.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
 
-#include "formats/IPlugVST3View.h"
 #include "formats/VST3ComponentState.h"
 #include "formats/VST3IdleClock.h"
 #include "iplug/IByteChunk.h"
@@ -496,46 +494,6 @@ void IPlugVST3::InformHostOfPlugParamChange(int paramIdx)
     return;
   mHostValues[static_cast<size_t>(paramIdx)].store(GetParam(paramIdx)->GetNormalized());
   mChangedByPlug[static_cast<size_t>(paramIdx)].store(true);
-}
-
-IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name)
-{
-  if (!HasUI() || !name || std::strcmp(name, ViewType::kEditor) != 0)
-    return nullptr;
-  return new (std::nothrow) IPlugVST3View(*this);
-}
-
-void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx)
-{
-  if (paramIdx < 0 || paramIdx >= NParams())
-    return;
-  if (mOpenEdits[static_cast<size_t>(paramIdx)]++ == 0 && componentHandler)
-    componentHandler->beginEdit(static_cast<ParamID>(paramIdx));
-}
-
-void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx)
-{
-  if (paramIdx < 0 || paramIdx >= NParams() || mOpenEdits[static_cast<size_t>(paramIdx)] == 0)
-    return;
-  if (--mOpenEdits[static_cast<size_t>(paramIdx)] == 0 && componentHandler)
-    componentHandler->endEdit(static_cast<ParamID>(paramIdx));
-}
-
-void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
-{
-  if (paramIdx < 0 || paramIdx >= NParams())
-    return;
-  mHostValues[static_cast<size_t>(paramIdx)].store(normalizedValue);
-  if (!componentHandler)
-    return;
-  // A click on a switch or a menu choice comes without a gesture around it.
-  const bool inGesture = mOpenEdits[static_cast<size_t>(paramIdx)] > 0;
-  const auto tag = static_cast<ParamID>(paramIdx);
-  if (!inGesture)
-    componentHandler->beginEdit(tag);
-  componentHandler->performEdit(tag, normalizedValue);
-  if (!inGesture)
-    componentHandler->endEdit(tag);
 }
 
 void IPlugVST3::InformHostOfPresetChange()
