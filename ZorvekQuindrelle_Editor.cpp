@@ -2,6 +2,9 @@
 
 #include "config.h"
 #include "igraphics/IGraphics.h"
+#ifdef ZQ_VST3
+#include "igraphics/platform/IGraphicsX11.h"
+#endif
 
 using namespace iplug;
 using namespace igraphics;
@@ -13,7 +16,12 @@ constexpr const char* kWindowTitle = "Zorvek Quindrelle";
 
 IGraphics* MakeGraphics(IGEditorDelegate& delegate, int width, int height, int fps, float scale)
 {
+  // The VST3 deliverable opens a window on the X11 desktop; our own host and its tests draw off-screen.
+#ifdef ZQ_VST3
+  return new IGraphics(delegate, width, height, fps, scale, std::make_unique<IGraphicsX11>());
+#else
   return new IGraphics(delegate, width, height, fps, scale);
+#endif
 }
 
 void ZorvekQuindrelle::InitEditor()

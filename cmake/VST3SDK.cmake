@@ -95,3 +95,15 @@ add_executable(validator
   ${_validator}/validator.cpp)
 target_compile_options(validator PRIVATE -w)
 target_link_libraries(validator PRIVATE vst3_sdk_hosting)
+
+# The SDK's editor host sample: opens a bundle's editor in a window of its own (scripts/open-editor). Its
+# Linux part needs Xlib only, although the sample's own build file also asks for GTK.
+set(_editorhost ${VST3SDK_ROOT}/public.sdk/samples/vst-hosting/editorhost/source)
+add_executable(editorhost
+  ${_editorhost}/editorhost.cpp
+  ${_editorhost}/usediids.cpp
+  ${_editorhost}/platform/linux/platform.cpp
+  ${_editorhost}/platform/linux/runloop.cpp
+  ${_editorhost}/platform/linux/window.cpp)
+target_compile_options(editorhost PRIVATE -w)
+target_link_libraries(editorhost PRIVATE vst3_sdk_hosting PkgConfig::X11)

@@ -15,6 +15,7 @@
 #include "public.sdk/source/vst/utility/stringconvert.h"
 
 #include "formats/VST3ComponentState.h"
+#include "formats/VST3IdleClock.h"
 #include "iplug/IByteChunk.h"
 
 using namespace Steinberg;
@@ -31,6 +32,20 @@ constexpr int kMaxStateBytes = 16 << 20;
 constexpr int32 kStateReadPiece = 4096;
 
 IPlugVST3* (*sMakePlug)() = nullptr;
+
+/** The SDK's factory, which also hands a run loop in the host's context to the idle clock. */
+class Factory final : public CPluginFactory
+{
+public:
+  using CPluginFactory::CPluginFactory;
+
+  tresult PLUGIN_API setHostContext(FUnknown* context) override
+  {
+    FUnknownPtr<Linux::IRunLoop> runLoop(context);
+    VST3IdleClock::Get().SetFactoryRunLoop(runLoop);
+    return CPluginFactory::setHostContext(context);
+  }
+};
 
 FUnknown* CreateInstance(void*)
 {
@@ -109,7 +124,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 , IPlugProcessor(config)
 , mHostValues(static_cast<size_t>(std::max(config.nParams, 0)) + 1)
 , mChangedByPlug(static_cast<size_t>(std::max(config.nParams, 0)))
-, mIdleCallback([this](Timer*) { OnTimer(); })
+, mOpenEdits(static_cast<size_t>(std::max(config.nParams, 0)), 0)
 {
   mBypass.InitBool(kVST3BypassTitle, false);
   processContextRequirements.needTransportState();
@@ -117,8 +132,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 
 IPlugVST3::~IPlugVST3()
 {
-  if (mIdleTimer)
-    mIdleTimer->stop();
+  VST3IdleClock::Get().Leave(*this);
 }
 
 IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& names, IPlugVST3* (*makePlug)())
@@ -132,7 +146,7 @@ IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& 
   const VST3Identity id = MakeVST3Identity(config, names, {});
   const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
                                  id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);
-  gPluginFactory = new CPluginFactory(factoryInfo);
+  gPluginFactory = new Factory(factoryInfo);
   const FUID classId(id.classId[0], id.classId[1], id.classId[2], id.classId[3]);
   const PClassInfo2 classInfo(classId.toTUID(), id.anyNumberOfInstances ? PClassInfo::kManyInstances : 1,
                               id.category.c_str(), id.name.c_str(), id.classFlags, id.subCategories.c_str(),
@@ -171,8 +185,7 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 
   OnParamReset(EParamSource::kReset);
   SyncHostSide();
-  // Runs only when the host handed the factory a run loop; without one there is no idle work.
-  mIdleTimer = owned(Timer::create(&mIdleCallback, kIdleTimerMs));
+  VST3IdleClock::Get().Join(*this);
   mInitialized = true;
   return kResultOk;
 }
@@ -181,11 +194,7 @@ tresult PLUGIN_API IPlugVST3::terminate()
 {
   if (!mInitialized || mActive)
     return kResultFalse;
-  if (mIdleTimer)
-  {
-    mIdleTimer->stop();
-    mIdleTimer = nullptr;
-  }
+  VST3IdleClock::Get().Leave(*this);
   mInitialized = false;
   return SingleComponentEffect::terminate();
 }

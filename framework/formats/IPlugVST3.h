@@ -6,7 +6,6 @@
 
 // The effect's header renames the edit controller's setState/getState; it has to come first.
 #include "public.sdk/source/vst/vstsinglecomponenteffect.h"
-#include "base/source/timer.h"
 
 #include "formats/FormatIdentity.h"
 #include "iplug/IPlugAPIBase.h"
@@ -72,8 +71,18 @@ public:
   ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) override;
   ParamValue PLUGIN_API getParamNormalized(ParamID tag) override;
   tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) override;
+  /** The editor ("editor"): an X11 window (IPlugVST3View). */
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+  /** Main thread: a gesture of the window on a parameter is an edit of the host's (beginEdit ... endEdit);
+      gestures on one parameter may nest. */
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
 
 protected:
+  /** Main thread: a value the window set reaches the host as performEdit, inside an edit of its own
+      when no gesture is open. */
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
   void InformHostOfPlugParamChange(int paramIdx) override;
   void InformHostOfPresetChange() override;
 
@@ -114,8 +123,7 @@ private:
   // Delays the input by the latency while bypassed, so that switching bypass keeps the timing.
   std::array<std::vector<double>, kMaxChannels> mBypassDelay;
   size_t mBypassDelayPos = 0;
-  Steinberg::TimerCallback mIdleCallback;
-  Steinberg::IPtr<Steinberg::Timer> mIdleTimer; // exists while initialized, when the host gave a run loop
+  std::vector<int> mOpenEdits; // main thread: the window's gestures open on each parameter
 };
 
 } // namespace iplug

@@ -43,20 +43,22 @@ std::filesystem::path ResourcesDir()
 
 } // namespace
 
-IGraphics::IGraphics(IGEditorDelegate& delegate, int width, int height, int fps, float scale)
+IGraphics::IGraphics(IGEditorDelegate& delegate, int width, int height, int fps, float scale,
+                     std::unique_ptr<IGraphicsPlatform> platform)
 : mDelegate(delegate)
 , mWidth(width)
 , mHeight(height)
 , mFPS(fps)
 , mDrawScale(std::clamp(scale, kUnlimitedMinScale, kUnlimitedMaxScale))
-, mPlatform(std::make_unique<IGraphicsOffscreen>())
+, mPlatform(platform ? std::move(platform) : std::make_unique<IGraphicsOffscreen>())
 {
   CreateCanvas();
 }
 
 IGraphics::~IGraphics()
 {
-  // Controls may hold layers and menus; they go before the canvas.
+  // Controls may hold layers and menus; they go before the canvas (and the platform's window, declared
+  // before it, after that).
   mMouseCapture = nullptr;
   mMouseOver = nullptr;
   mControls.clear();

@@ -12,6 +12,7 @@
 #include "igraphics/ILayer.h"
 #include "igraphics/IPopupMenu.h"
 #include "igraphics/drawing/CairoHandles.h"
+#include "igraphics/platform/IGraphicsPlatform.h"
 
 namespace iplug::igraphics
 {
@@ -19,17 +20,17 @@ namespace iplug::igraphics
 class IGEditorDelegate;
 class IControl;
 class IFont;
-class IGraphicsPlatform;
 class ISVG;
 
 /** The drawing context of one open window: a Cairo ARGB canvas of Width() x Height() canvas units,
     rendered at the draw scale, that owns the window's controls and routes events to them. The canvas
-    comes from an IGraphicsPlatform (platform/), the off-screen one today; the drawing calls are
-    implemented by the Cairo back end in drawing/.
+    comes from an IGraphicsPlatform (platform/): the off-screen one unless another is given; the
+    drawing calls are implemented by the Cairo back end in drawing/.
 
     The rest of the platform's part (frame timer, mouse, menus, text fields, dialogs) is played by the
-    host or a test: it calls the On... event entry points in canvas units, DrawFrame() at FPS(), and
-    answers the pending menu or text entry with ChoosePopupMenuItem / CompleteTextEntry.
+    window system (platform/IGraphicsX11) or by the host or a test: it calls the On... event entry
+    points in canvas units, DrawFrame() at FPS(), and answers the pending menu or text entry with
+    ChoosePopupMenuItem / CompleteTextEntry.
 
     What IGraphics calls on IControl (IControl.h owns these):
       attach: SetTag(int), SetGroup(const char*), SetGraphics(IGraphics*) (which runs OnInit, OnResize,
@@ -112,7 +113,9 @@ public:
   using FileDialogResponder = std::function<std::optional<std::string>(const FileDialogRequest&)>;
   using MsgBoxCompletionHandler = std::function<void(EMsgBoxResult)>;
 
-  IGraphics(IGEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
+  /** Without a platform the canvas is an off-screen one. */
+  IGraphics(IGEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f,
+            std::unique_ptr<IGraphicsPlatform> platform = nullptr);
   virtual ~IGraphics();
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
@@ -129,6 +132,7 @@ public:
   float GetDrawScale() const { return mDrawScale; }
   int FPS() const { return mFPS; }
   IGEditorDelegate* GetDelegate() const { return &mDelegate; }
+  IGraphicsPlatform& GetPlatform() const { return *mPlatform; }
 
   /** The window size limits; the draw scale stays within what they allow for the canvas size. Zero
       means no limit. */

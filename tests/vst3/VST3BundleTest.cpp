@@ -56,13 +56,29 @@ TEST(VST3Bundle, FactoryDescribesOneSingleComponentEffect)
   EXPECT_FALSE(factory.createInstance<IComponent>(VST3::UID(1, 2, 3, 4)));
 }
 
-TEST(VST3Bundle, OneObjectIsComponentProcessorAndControllerWithoutEditorYet)
+TEST(VST3Bundle, OneObjectIsComponentProcessorAndControllerWithAnX11Editor)
 {
   VST3Instance plug;
   TUID controllerId{};
   EXPECT_NE(plug.Component().getControllerClassId(controllerId), kResultOk);
   EXPECT_EQ(plug.Processor().getTailSamples(), 0u);
-  EXPECT_EQ(plug.Controller().createView(ViewType::kEditor), nullptr);
+  EXPECT_EQ(plug.Controller().createView("other"), nullptr);
+  const IPtr<IPlugView> view = owned(plug.Controller().createView(ViewType::kEditor));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+  ViewRect size;
+  ASSERT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_EQ(size.getWidth(), 800);
+  EXPECT_EQ(size.getHeight(), 600);
+  EXPECT_EQ(view->canResize(), kResultFalse);
+  // A size the host proposes becomes the nearest the limits and the proportions allow.
+  ViewRect asked(0, 0, 2000, 900);
+  ASSERT_EQ(view->checkSizeConstraint(&asked), kResultTrue);
+  EXPECT_EQ(asked.getWidth(), 1200);
+  EXPECT_EQ(asked.getHeight(), 900);
+  // No frame, so no run loop: the window does not open.
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(1), kPlatformTypeX11EmbedWindowID), kResultFalse);
 }
 
 struct ParamRow

@@ -25,9 +25,29 @@ VST3::Hosting::Module& Bundle();
 class RecordingHandler : public U::ImplementsNonDestroyable<U::Directly<IComponentHandler>>
 {
 public:
-  tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
-  tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
-  tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
+  /** One call of the edit protocol: 'b'egin, 'p'erform (with its value) or 'e'nd. */
+  struct Edit
+  {
+    char mCall;
+    ParamID mTag;
+    ParamValue mValue;
+  };
+
+  tresult PLUGIN_API beginEdit(ParamID tag) override
+  {
+    mEdits.push_back({'b', tag, 0.});
+    return kResultOk;
+  }
+  tresult PLUGIN_API performEdit(ParamID tag, ParamValue value) override
+  {
+    mEdits.push_back({'p', tag, value});
+    return kResultOk;
+  }
+  tresult PLUGIN_API endEdit(ParamID tag) override
+  {
+    mEdits.push_back({'e', tag, 0.});
+    return kResultOk;
+  }
   tresult PLUGIN_API restartComponent(int32 flags) override
   {
     mRestarts.push_back(flags);
@@ -37,6 +57,7 @@ public:
   int Count(int32 flag) const;
 
   std::vector<int32> mRestarts;
+  std::vector<Edit> mEdits;
 };
 
 /** One instance of the bundle's class, created initialised (with a host context and the recording

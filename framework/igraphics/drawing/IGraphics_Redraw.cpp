@@ -3,6 +3,7 @@
 #include "igraphics/IControl.h"
 #include "igraphics/drawing/CairoHelpers.h"
 #include "igraphics/drawing/ISVG.h"
+#include "igraphics/platform/IGraphicsPlatform.h"
 
 // A redraw of an area: cleared, then the background, then the controls that meet it, each clipped
 // to its rectangle; and the context that drawing calls go to.
@@ -33,6 +34,10 @@ void IGraphics::Draw(const IRECT& dirtyArea)
     DrawControl(*mControls[i], area);
   if (mCornerResizer)
     DrawControl(*mCornerResizer, area);
+  mBaseClip = area;
+  ApplyBaseClip();
+  mPlatform->DrawOverlay(*this);
+  mBaseClip = IRECT();
 
   cairo_restore(cr);
   PresentCanvas(area);

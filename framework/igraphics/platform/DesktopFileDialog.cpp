@@ -1,0 +1,192 @@
+#include "igraphics/platform/DesktopFileDialog.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+
+/** The executable of that name in a folder of PATH; empty when there is none. */
+std::string FindOnPath(const char* name)
+{
+  const char* path = std::getenv("PATH");
+  if (!path)
+    return {};
+  std::string_view dirs(path);
+  while (!dirs.empty())
+  {
+    const size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+    if (dir.empty())
+      continue;
+    const std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
+      return candidate;
+  }
+  return {};
+}
+
+/** "*.a *.b" for the blank-separated extensions "a b". */
+std::string Patterns(const std::string& extensions)
+{
+  std::string patterns;
+  size_t pos = 0;
+  while (pos < extensions.size())
+  {
+    const size_t blank = std::min(extensions.find(' ', pos), extensions.size());
+    if (blank > pos)
+      patterns += (patterns.empty() ? "*." : " *.") + extensions.substr(pos, blank - pos);
+    pos = blank + 1;
+  }
+  return patterns;
+}
+
+/** Closes a descriptor once, whatever way the function that holds it ends. */
+class FileDescriptor
+{
+public:
+  explicit FileDescriptor(int fd = -1) : mFD(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return mFD; }
+  void Close()
+  {
+    if (mFD >= 0)
+      close(mFD);
+    mFD = -1;
+  }
+
+private:
+  int mFD;
+};
+
+} // namespace
+
+DesktopFileDialog::DesktopFileDialog()
+{
+  if (std::string zenity = FindOnPath("zenity"); !zenity.empty())
+  {
+    mProgram = std::move(zenity);
+    mKind = EKind::kZenity;
+  }
+  else if (std::string kdialog = FindOnPath("kdialog"); !kdialog.empty())
+  {
+    mProgram = std::move(kdialog);
+    mKind = EKind::kKDialog;
+  }
+}
+
+std::string DesktopFileDialog::StartPath(const IGraphics::FileDialogRequest& request)
+{
+  std::filesystem::path folder;
+  if (!request.mStartDir.empty())
+  {
+    folder = request.mStartDir;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+      folder = folder.parent_path();
+  }
+  if (request.mProposedFile.empty())
+    return folder.empty() ? std::string() : (folder / "").string();
+  return (folder / request.mProposedFile).string();
+}
+
+std::string DesktopFileDialog::Title(const IGraphics::FileDialogRequest& request)
+{
+  const std::string action = request.mAction == EFileAction::Save ? "Save" : "Open";
+  const std::string patterns = Patterns(request.mExtensions);
+  return patterns.empty() ? action : action + " (" + patterns + ")";
+}
+
+std::vector<std::string> DesktopFileDialog::Arguments(const IGraphics::FileDialogRequest& request) const
+{
+  const bool save = request.mAction == EFileAction::Save;
+  const std::string start = StartPath(request);
+  const std::string patterns = Patterns(request.mExtensions);
+  std::vector<std::string> args;
+  if (mKind == EKind::kZenity)
+  {
+    args = {mProgram, "--file-selection", "--title=" + Title(request)};
+    if (save)
+      args.emplace_back("--save");
+    if (!start.empty())
+      args.push_back("--filename=" + start);
+    if (!patterns.empty())
+      args.push_back("--file-filter=" + patterns);
+  }
+  else
+  {
+    args = {mProgram, "--title", Title(request), save ? "--getsavefilename" : "--getopenfilename",
+            start.empty() ? std::string(".") : start};
+    if (!patterns.empty())
+      args.push_back(patterns);
+  }
+  return args;
+}
+
+std::optional<std::string> DesktopFileDialog::Run(const IGraphics::FileDialogRequest& request,
+                                                  const std::function<void(int)>& waitReadable) const
+{
+  if (mProgram.empty())
+    return std::nullopt;
+  std::vector<std::string> args = Arguments(request);
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::array<int, 2> fds{};
+  if (pipe2(fds.data(), O_CLOEXEC) != 0)
+    return std::nullopt;
+  FileDescriptor readEnd(fds[0]);
+  FileDescriptor writeEnd(fds[1]);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The copy on standard output loses the close-on-exec flag; the pipe's own ends close at exec.
+  posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, mProgram.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  writeEnd.Close();
+  if (spawned != 0)
+    return std::nullopt;
+
+  std::string output;
+  std::array<char, 4096> buffer{};
+  for (;;)
+  {
+    waitReadable(readEnd.Get());
+    const ssize_t n = read(readEnd.Get(), buffer.data(), buffer.size());
+    if (n > 0)
+      output.append(buffer.data(), static_cast<size_t>(n));
+    else if (n == 0 || errno != EINTR)
+      break;
+  }
+  readEnd.Close();
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    ;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    output.pop_back();
+  if (output.empty())
+    return std::nullopt;
+  return output;
+}
+
+} // namespace iplug::igraphics

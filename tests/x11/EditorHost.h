@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "pluginterfaces/base/funknownimpl.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+struct _XDisplay;
+
+// A small Linux host for the editor: its main loop (IRunLoop) and a top-level X window with a frame
+// (IPlugFrame) that the editor's view is embedded in. Everything runs on the test's thread.
+namespace x11_test
+{
+
+using namespace Steinberg;
+
+/** The host's main loop: descriptors and timers, served while the test runs it. */
+class RunLoop : public U::ImplementsNonDestroyable<U::Directly<Linux::IRunLoop>>
+{
+public:
+  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override;
+  tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override;
+  tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override;
+  tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override;
+
+  /** Serves descriptors and timers for that long. */
+  void RunFor(int milliseconds);
+  /** Serves them until the condition holds; false when it did not within the time. */
+  bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+  size_t NumEventHandlers() const { return mHandlers.size(); }
+  size_t NumTimers() const { return mTimers.size(); }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  struct Handler
+  {
+    Linux::IEventHandler* mHandler;
+    Linux::FileDescriptor mFD;
+  };
+  struct Timer
+  {
+    Linux::ITimerHandler* mHandler;
+    std::chrono::milliseconds mInterval;
+    Clock::time_point mDue;
+  };
+  /** One round: waits for a descriptor or the next timer, at most until `until`, and serves them. */
+  void RunOnce(Clock::time_point until);
+
+  std::vector<Handler> mHandlers;
+  std::vector<Timer> mTimers;
+};
+
+/** A top-level window of the host, 0,0 on the screen, with the editor of a controller embedded in it. The
+    frame resizes the window when the editor asks. */
+class EditorWindow : public U::ImplementsNonDestroyable<U::Directly<IPlugFrame>>
+{
+public:
+  EditorWindow(Vst::IEditController& controller, RunLoop& loop);
+  ~EditorWindow();
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
+  tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override;
+
+  IPlugView& View() { return *mView; }
+  unsigned long Window() const { return mWindow; }
+  /** The editor's own window inside the host's; 0 when there is none. */
+  unsigned long EditorChild() const;
+  /** A window's size as the X server has it. */
+  std::pair<int, int> SizeOf(unsigned long window) const;
+  int NumResizeRequests() const { return mResizeRequests; }
+
+private:
+  RunLoop& mLoop;
+  IPtr<IPlugView> mView;
+  _XDisplay* mDisplay = nullptr;
+  unsigned long mWindow = 0;
+  int mResizeRequests = 0;
+};
+
+} // namespace x11_test

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "igraphics/drawing/CairoHandles.h"
+
+// The X server of a test and the programs that act on it as a user would: Xvfb, xdotool, xwd.
+namespace x11_test
+{
+
+/** A private Xvfb on a free display, named in DISPLAY for this process and the programs it starts; stopped
+    at the end. */
+class XvfbServer
+{
+public:
+  XvfbServer();
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  const std::string& Display() const { return mDisplay; }
+
+private:
+  pid_t mPid = -1;
+  std::string mDisplay;
+};
+
+/** A program started with an argument vector, running beside the test until Finished. */
+class Program
+{
+public:
+  explicit Program(const std::vector<std::string>& args);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  /** True once it has exited; its status is then ExitStatus. */
+  bool Finished();
+  int ExitStatus() const { return mStatus; }
+
+private:
+  pid_t mPid = -1;
+  int mStatus = -1;
+};
+
+/** The window's pixels as the X server shows them, read with xwd; written as a PNG when a path is given. */
+iplug::igraphics::CairoSurfacePtr Screenshot(unsigned long window, const std::string& pngPath = {});
+/** A PNG file as an image. */
+iplug::igraphics::CairoSurfacePtr LoadPng(const std::string& path);
+
+struct Rgb
+{
+  int r = 0;
+  int g = 0;
+  int b = 0;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+Rgb PixelAt(iplug::igraphics::CairoSurfacePtr& image, int x, int y);
+/** Pixels whose colour differs within the rectangle (x0, y0) to (x1, y1), or the whole images when
+    their sizes differ (counted as every pixel of the larger). */
+int CountDifferentPixels(iplug::igraphics::CairoSurfacePtr& a, iplug::igraphics::CairoSurfacePtr& b, int x0 = 0, int y0 = 0,
+                         int x1 = -1, int y1 = -1);
+
+/** A shown top-level window of that size; 0 when there is none. */
+unsigned long FindTopLevel(int width, int height);
+/** The innermost window down the first children of a window (the window itself when it has none). */
+unsigned long InnermostChild(unsigned long window);
+/** Clients connected to the X server now, this one's own query not counted. */
+int CountXClients();
+/** Open file descriptors of this process. */
+int CountOpenFiles();
+
+} // namespace x11_test
