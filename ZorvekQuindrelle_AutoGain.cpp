@@ -76,7 +76,7 @@ void ZorvekQuindrelle::RunAutoGain(double** inputs, int nFrames) noexcept
   IParam& inputGain = *GetParam(kInputGain);
   inputGain.Set(std::clamp(gainDb, inputGain.GetMin(), inputGain.GetMax()));
   OnParamChange(kInputGain, EParamSource::kUnknown, -1);
-  // The host is not told: automatic gain writes no automation.
+  // No automation is written: a format only keeps the host's view of the value in step.
   SendParameterValueFromAPI(kInputGain, gainDb, false);
   // This block already runs with the new gain (and the linked output gain).
   ApplyParamChanges();
