@@ -27,10 +27,6 @@ namespace iplug
 namespace
 {
 
-// A state document is a few kilobytes; a stream that goes on past this is not one of ours.
-constexpr int kMaxStateBytes = 16 << 20;
-constexpr int32 kStateReadPiece = 4096;
-
 IPlugVST3* (*sMakePlug)() = nullptr;
 
 /** The SDK's factory, which also hands a run loop in the host's context to the idle clock. */
@@ -57,25 +53,6 @@ FUnknown* CreateInstance(void*)
   catch (const std::exception&)
   {
     return nullptr;
-  }
-}
-
-/** Reads the stream to its end; false when it runs on past anything a state of ours could be. */
-bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
-{
-  for (;;)
-  {
-    const int size = chunk.Size();
-    if (size > kMaxStateBytes)
-      return false;
-    chunk.Resize(size + kStateReadPiece);
-    int32 read = 0;
-    if (stream.read(chunk.GetData() + size, kStateReadPiece, &read) != kResultOk)
-      read = 0;
-    read = std::clamp(read, 0, kStateReadPiece);
-    chunk.Resize(size + read);
-    if (read < kStateReadPiece)
-      return true;
   }
 }
 
@@ -502,172 +479,6 @@ void IPlugVST3::InformHostOfPresetChange()
   SyncHostSide();
   if (componentHandler)
     componentHandler->restartComponent(kParamValuesChanged);
-}
-
-void IPlugVST3::SyncHostSide()
-{
-  for (int i = 0; i <= NParams(); ++i)
-    mHostValues[static_cast<size_t>(i)].store(ParamAt(i).GetNormalized());
-}
-
-// --- State ---------------------------------------------------------------------------------------------
-
-tresult PLUGIN_API IPlugVST3::getState(IBStream* state)
-{
-  if (!mInitialized)
-    return kNotInitialized;
-  if (!state)
-    return kInvalidArgument;
-  try
-  {
-    IByteChunk chunk;
-    if (!VST3ComponentState::Save(*this, mBypass.Bool(), chunk))
-      return kResultFalse;
-    int32 written = 0;
-    if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
-      return kResultFalse;
-    return kResultOk;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return kOutOfMemory;
-  }
-}
-
-tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
-{
-  if (!mInitialized)
-    return kNotInitialized;
-  if (!state)
-    return kInvalidArgument;
-
-  tresult result = kResultFalse;
-  try
-  {
-    IByteChunk chunk;
-    if (!ReadWholeStream(*state, chunk))
-      return kResultFalse;
-    VST3ComponentState::HostSide hostSide;
-    if (VST3ComponentState::Restore(*this, chunk, hostSide))
-    {
-      mBypass.Set(hostSide.mBypass ? 1. : 0.);
-      result = kResultOk;
-    }
-  }
-  catch (const std::bad_alloc&)
-  {
-    result = kOutOfMemory;
-  }
-  // Even a restore that fails halfway has applied what it read; the host side learns the values either way.
-  SyncHostSide();
-  if (componentHandler)
-    componentHandler->restartComponent(kParamValuesChanged);
-  return result;
-}
-
-tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state)
-{
-  // Processor and controller are one object: setState has already brought the values over.
-  return state ? kResultOk : kInvalidArgument;
-}
-
-tresult PLUGIN_API IPlugVST3::setEditorState(IBStream* state)
-{
-  // The controller keeps no state of its own.
-  return state ? kResultOk : kInvalidArgument;
-}
-
-tresult PLUGIN_API IPlugVST3::getEditorState(IBStream* state)
-{
-  return state ? kResultOk : kInvalidArgument;
-}
-
-// --- Parameters ----------------------------------------------------------------------------------------
-
-int IPlugVST3::TagToIndex(ParamID tag) const
-{
-  if (tag == kBypassTag)
-    return NParams();
-  return tag < static_cast<ParamID>(NParams()) ? static_cast<int>(tag) : -1;
-}
-
-int32 PLUGIN_API IPlugVST3::getParameterCount()
-{
-  return NParams() + 1;
-}
-
-tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
-{
-  if (paramIndex < 0 || paramIndex > NParams())
-    return kInvalidArgument;
-  // "Bypass" comes first, then the plug-in's parameters in index order.
-  const int idx = paramIndex == 0 ? NParams() : paramIndex - 1;
-  const IParam& param = ParamAt(idx);
-  info = {};
-  info.id = idx == NParams() ? kBypassTag : static_cast<ParamID>(idx);
-  StringConvert::convert(param.GetName(), info.title);
-  StringConvert::convert(param.GetLabel(), info.units);
-  info.stepCount = param.GetStepped() ? static_cast<int32>(std::lround(param.GetRange() / param.GetStep())) : 0;
-  info.defaultNormalizedValue = param.GetDefault(true);
-  info.unitId = kRootUnitId;
-  if (param.GetCanAutomate())
-    info.flags |= ParameterInfo::kCanAutomate;
-  if (param.GetStepped() && param.NDisplayTexts() > 0)
-    info.flags |= ParameterInfo::kIsList;
-  if (idx == NParams())
-    info.flags |= ParameterInfo::kIsBypass;
-  return kResultOk;
-}
-
-tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID tag, ParamValue valueNormalized, String128 string)
-{
-  const int idx = TagToIndex(tag);
-  if (idx < 0 || !string || !(valueNormalized >= 0. && valueNormalized <= 1.))
-    return kInvalidArgument;
-  const IParam& param = ParamAt(idx);
-  StringConvert::convert(param.GetDisplay(param.FromNormalized(valueNormalized)), string);
-  return kResultOk;
-}
-
-tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID tag, TChar* string, ParamValue& valueNormalized)
-{
-  const int idx = TagToIndex(tag);
-  if (idx < 0 || !string)
-    return kInvalidArgument;
-  const IParam& param = ParamAt(idx);
-  double value = 0.;
-  if (!param.StringToValue(StringConvert::convert(string).c_str(), &value))
-    return kResultFalse;
-  valueNormalized = param.ToNormalized(value);
-  return kResultOk;
-}
-
-ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized)
-{
-  const int idx = TagToIndex(tag);
-  return idx < 0 ? valueNormalized : ParamAt(idx).FromNormalized(valueNormalized);
-}
-
-ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID tag, ParamValue plainValue)
-{
-  const int idx = TagToIndex(tag);
-  return idx < 0 ? plainValue : ParamAt(idx).ToNormalized(plainValue);
-}
-
-ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag)
-{
-  const int idx = TagToIndex(tag);
-  return idx < 0 ? 0. : mHostValues[static_cast<size_t>(idx)].load();
-}
-
-tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value)
-{
-  const int idx = TagToIndex(tag);
-  if (idx < 0 || !(value >= 0. && value <= 1.))
-    return kInvalidArgument;
-  // Only the host's side moves: the processor takes the value from the process call's queue.
-  mHostValues[static_cast<size_t>(idx)].store(value);
-  return kResultOk;
 }
 
 } // namespace iplug
