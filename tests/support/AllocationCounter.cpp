@@ -64,6 +64,19 @@ void* operator new(std::size_t size)
   throw std::bad_alloc();
 }
 
+// The SDK makes its objects with the nothrow form and deletes them with the plain delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+  if (tCounting)
+    ++gCount;
+  return std::malloc(size ? size : 1);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+  std::free(p);
+}
+
 void operator delete(void* p) noexcept
 {
   std::free(p);

@@ -81,9 +81,14 @@ protected:
   {
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), args.begin(), args.end());
-    Program xdotool(command);
-    ASSERT_TRUE(mLoop.RunUntil([&xdotool] { return xdotool.Finished(); }, 10000)) << "xdotool hangs";
-    ASSERT_EQ(xdotool.ExitStatus(), 0) << "xdotool failed";
+    Run(command);
+  }
+
+  void Run(const std::vector<std::string>& command)
+  {
+    Program program(command);
+    ASSERT_TRUE(mLoop.RunUntil([&program] { return program.Finished(); }, 10000)) << command.front() << " hangs";
+    ASSERT_EQ(program.ExitStatus(), 0) << command.front() << " failed";
     mLoop.RunFor(150);
   }
 
@@ -186,6 +191,9 @@ TEST_F(EditorWindowTest, EscapeAndAClickOutsideDismissTheMenu)
 TEST_F(EditorWindowTest, TheNameBoxTakesATypedName)
 {
   const std::string name = "Bühne 7";
+  // A layout with a key for ü: otherwise xdotool maps one for the moment of the key press, and a
+  // window that reads the press after the mapping is undone (a loaded machine) sees another letter.
+  Run({"setxkbmap", "de"});
   // Typed with a slip that the cursor keys and Backspace mend.
   Xdo({"mousemove", "533", "279", "click", "--repeat", "2", "--delay", "60", "1"});
   Xdo({"type", "--delay", "40", "Bühe 7"});

@@ -6,7 +6,6 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <array>
-#include <cairo-xlib.h>
 #include <cairo.h>
 #include <chrono>
 #include <cmath>
@@ -121,16 +120,16 @@ IGraphicsX11::~IGraphicsX11()
 {
   if (!mDisplay)
     return;
-  // Cairo's surface refers to the window; it goes first, and the connection last, which frees on the
-  // server whatever the window still held.
-  mWindowSurface.reset();
+  // The connection goes last, which frees on the server whatever the window still held.
   if (mInputContext)
     XDestroyIC(mInputContext);
   if (mInputMethod)
     XCloseIM(mInputMethod);
   for (const auto& [shape, cursor] : mCursors)
     XFreeCursor(mDisplay, cursor);
+  XFreeGC(mDisplay, mGC);
   XDestroyWindow(mDisplay, mWindow);
+  XFreeColormap(mDisplay, mColormap);
   XCloseDisplay(mDisplay);
 }
 
@@ -141,6 +140,16 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
   mDisplay = XOpenDisplay(nullptr);
   if (!mDisplay)
     return false;
+  // The canvas's pixels go to the window as they are, so the window takes the visual they are in
+  // (32 bits per pixel, 8 bits per colour), whatever its parent's is.
+  XVisualInfo visual{};
+  if (!XMatchVisualInfo(mDisplay, DefaultScreen(mDisplay), 24, TrueColor, &visual) || visual.red_mask != 0xFF0000 ||
+      visual.green_mask != 0xFF00 || visual.blue_mask != 0xFF)
+  {
+    XCloseDisplay(mDisplay);
+    mDisplay = nullptr;
+    return false;
+  }
   mGraphics = &g;
   mWidth = g.WindowWidth();
   mHeight = g.WindowHeight();
@@ -148,10 +157,15 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
   XSetWindowAttributes attributes{};
   // No background: every pixel comes from the canvas, so the server never clears what is drawn.
   attributes.background_pixmap = None;
+  attributes.border_pixel = 0;
+  mColormap = XCreateColormap(mDisplay, parent, visual.visual, AllocNone);
+  attributes.colormap = mColormap;
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                           KeyPressMask | StructureNotifyMask;
   mWindow = XCreateWindow(mDisplay, parent, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
-                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+                          visual.depth, InputOutput, visual.visual,
+                          CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+  mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
   // XEmbed's announcement (version 0) for hosts that embed by that protocol, such as the SDK's editor
   // host. Without the "mapped" flag: that host maps the window itself and refuses one that asks; the
   // window maps itself as well, for the hosts that only give a parent.
@@ -159,9 +173,6 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
   const std::array<long, 2> info{0, 0};
   XChangeProperty(mDisplay, mWindow, xembedInfo, xembedInfo, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(info.data()), static_cast<int>(info.size()));
-  XWindowAttributes created{};
-  XGetWindowAttributes(mDisplay, mWindow, &created);
-  mWindowSurface.reset(cairo_xlib_surface_create(mDisplay, mWindow, created.visual, mWidth, mHeight));
 
   // Typing goes through the desktop's input method when there is one.
   mInputMethod = XOpenIM(mDisplay, nullptr, nullptr, nullptr);
@@ -190,7 +201,6 @@ CairoSurfacePtr IGraphicsX11::CreateCanvas(int width, int height)
     mWidth = width;
     mHeight = height;
     XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    cairo_xlib_surface_set_size(mWindowSurface.get(), width, height);
     if (mResizeFunc)
       mResizeFunc(width, height);
   }
@@ -207,13 +217,34 @@ void IGraphicsX11::Present(_cairo_surface* canvas, const IRECT& area)
   cairo_surface_flush(canvas);
   if (!mDisplay)
     return;
-  const CairoPtr cr(cairo_create(mWindowSurface.get()));
-  cairo_rectangle(cr.get(), area.L, area.T, area.W(), area.H());
-  cairo_clip(cr.get());
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr.get(), canvas, 0., 0.);
-  cairo_paint(cr.get());
-  cairo_surface_flush(mWindowSurface.get());
+  const int width = cairo_image_surface_get_width(canvas);
+  const int height = cairo_image_surface_get_height(canvas);
+  const int left = std::clamp(static_cast<int>(area.L), 0, width);
+  const int top = std::clamp(static_cast<int>(area.T), 0, height);
+  const int right = std::clamp(static_cast<int>(area.R), left, width);
+  const int bottom = std::clamp(static_cast<int>(area.B), top, height);
+  if (left == right || top == bottom)
+    return;
+  // Describes the canvas's memory in place; Xlib converts the byte order if the server's differs.
+  XImage image{};
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(canvas));
+  image.byte_order = LSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = LSBFirst;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = cairo_image_surface_get_stride(canvas);
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  if (!XInitImage(&image))
+    return;
+  XPutImage(mDisplay, mWindow, mGC, &image, left, top, left, top, static_cast<unsigned>(right - left),
+            static_cast<unsigned>(bottom - top));
   XFlush(mDisplay);
 }
 
@@ -240,7 +271,9 @@ void IGraphicsX11::OnFrameTimer()
     return;
   Sync();
   mGraphics->DrawFrame();
-  XFlush(mDisplay);
+  // Sending a large image lets Xlib read the events that arrived meanwhile into its queue, where the
+  // run loop's watch on the connection no longer sees them.
+  HandleEvents();
 }
 
 void IGraphicsX11::HandleEvent(XEvent& event)
@@ -458,7 +491,8 @@ void IGraphicsX11::WaitReadable(int fd)
       mNextFrame = now;
     const auto timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(mNextFrame - now).count();
     XFlush(mDisplay);
-    poll(fds.data(), fd >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(0, timeoutMs)));
+    const bool queued = XEventsQueued(mDisplay, QueuedAlready) > 0;
+    poll(fds.data(), fd >= 0 ? 2 : 1, queued ? 0 : static_cast<int>(std::max<long long>(0, timeoutMs)));
     HandleEvents();
     if (std::chrono::steady_clock::now() >= mNextFrame)
     {

@@ -16,13 +16,14 @@ struct _XDisplay;
 union _XEvent;
 struct _XIM;
 struct _XIC;
+struct _XGC;
 
 namespace iplug::igraphics
 {
 
 /** The window of an X11 desktop: a child window of the host's, with a connection of its own to the X
     server ($DISPLAY). The canvas is drawn as everywhere else and each redrawn area is copied onto the
-    window through Cairo's Xlib surface. X events become the context's mouse events; menus, text fields,
+    window as it is (XPutImage). X events become the context's mouse events; menus, text fields,
     message boxes and the fallback file dialog are drawn in the window (InWindowPrompts); the file
     dialog is the desktop's when one is installed (DesktopFileDialog).
 
@@ -75,7 +76,8 @@ private:
   unsigned long mWindow = 0;
   _XIM* mInputMethod = nullptr;
   _XIC* mInputContext = nullptr;
-  CairoSurfacePtr mWindowSurface;
+  unsigned long mColormap = 0;
+  _XGC* mGC = nullptr;
   int mWidth = 0;
   int mHeight = 0;
   ResizeFunc mResizeFunc;
