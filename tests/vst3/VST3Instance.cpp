@@ -2,10 +2,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <type_traits>
 
 #include "pluginterfaces/base/ibstream.h"
-#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
@@ -25,41 +23,14 @@ FUnknown* HostContext()
 }
 
 template <typename Sample>
-Sample**& ChannelBuffers(AudioBusBuffers& bus)
-{
-  if constexpr (std::is_same_v<Sample, float>)
-    return bus.channelBuffers32;
-  else
-    return bus.channelBuffers64;
-}
-
-template <typename Sample>
 tresult ProcessBlock(IAudioProcessor& processor, const std::vector<Sample*>& inputs,
                      const std::vector<Sample*>& outputs, int32 nFrames, IParameterChanges* inChanges,
                      IParameterChanges* outChanges)
 {
-  AudioBusBuffers in;
-  in.numChannels = static_cast<int32>(inputs.size());
-  ChannelBuffers<Sample>(in) = const_cast<Sample**>(inputs.data());
-  AudioBusBuffers out;
-  out.numChannels = static_cast<int32>(outputs.size());
-  ChannelBuffers<Sample>(out) = const_cast<Sample**>(outputs.data());
-
-  ProcessContext context{};
-  context.state = ProcessContext::kPlaying;
-
-  ProcessData data;
-  data.processMode = kRealtime;
-  data.symbolicSampleSize = std::is_same_v<Sample, float> ? kSample32 : kSample64;
-  data.numSamples = nFrames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &in;
-  data.outputs = &out;
-  data.inputParameterChanges = inChanges;
-  data.outputParameterChanges = outChanges;
-  data.processContext = &context;
-  return processor.process(data);
+  HostBlock<Sample> block(inputs, outputs, nFrames);
+  block.data.inputParameterChanges = inChanges;
+  block.data.outputParameterChanges = outChanges;
+  return processor.process(block.data);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pluginterfaces/base/funknownimpl.h"
@@ -8,6 +12,7 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/vst/hosting/module.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"
 
@@ -58,6 +63,52 @@ public:
 
   std::vector<int32> mRestarts;
   std::vector<Edit> mEdits;
+};
+
+/** What a host hands to process() for one block: one input and one output bus over these channel
+    buffers, realtime mode, a playing transport. The fields stay the caller's to change. */
+template <typename Sample>
+struct HostBlock
+{
+  /** At most two channels a side; allocates nothing, so it serves the allocation tests too. */
+  HostBlock(const std::vector<Sample*>& inputs, const std::vector<Sample*>& outputs, int32 nFrames)
+  {
+    if (inputs.size() > ins.size() || outputs.size() > outs.size())
+      throw std::invalid_argument("HostBlock: more than two channels");
+    std::copy(inputs.begin(), inputs.end(), ins.begin());
+    std::copy(outputs.begin(), outputs.end(), outs.begin());
+    in.numChannels = static_cast<int32>(inputs.size());
+    out.numChannels = static_cast<int32>(outputs.size());
+    if constexpr (std::is_same_v<Sample, float>)
+    {
+      in.channelBuffers32 = ins.data();
+      out.channelBuffers32 = outs.data();
+    }
+    else
+    {
+      in.channelBuffers64 = ins.data();
+      out.channelBuffers64 = outs.data();
+    }
+    context.state = ProcessContext::kPlaying;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = std::is_same_v<Sample, float> ? kSample32 : kSample64;
+    data.numSamples = nFrames;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    data.processContext = &context;
+  }
+  // The data points into the block itself.
+  HostBlock(const HostBlock&) = delete;
+  HostBlock& operator=(const HostBlock&) = delete;
+
+  std::array<Sample*, 2> ins{};
+  std::array<Sample*, 2> outs{};
+  AudioBusBuffers in;
+  AudioBusBuffers out;
+  ProcessContext context{};
+  ProcessData data;
 };
 
 /** One instance of the bundle's class, created initialised (with a host context and the recording

@@ -251,23 +251,9 @@ TEST(VST3Processing, BadBlocksAreRefusedAndLeaveTheBuffersAlone)
   for (const BadBlock& bad : cases)
   {
     StereoBlock block(256);
-    std::vector<double*> ins = block.Inputs();
-    std::vector<double*> outs = block.Outputs();
-    AudioBusBuffers in;
-    in.numChannels = 2;
-    in.channelBuffers64 = ins.data();
-    AudioBusBuffers out;
-    out.numChannels = 2;
-    out.channelBuffers64 = outs.data();
-    ProcessData data;
-    data.symbolicSampleSize = kSample64;
-    data.numSamples = 256;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    bad.spoil(data);
-    EXPECT_EQ(plug.Processor().process(data), bad.expected) << bad.what;
+    HostBlock<double> host(block.Inputs(), block.Outputs(), 256);
+    bad.spoil(host.data);
+    EXPECT_EQ(plug.Processor().process(host.data), bad.expected) << bad.what;
     EXPECT_TRUE(block.OutputIs(7.)) << bad.what;
 
     StereoBlock good(256);
@@ -353,21 +339,8 @@ TEST(VST3CallOrder, WrongOrderGetsAClearResultAndTheInstanceKeepsWorking)
 
   ProcessSetup setup{kRealtime, kSample64, 256, 44100.};
   StereoBlock block(256);
-  std::vector<double*> ins = block.Inputs();
-  std::vector<double*> outs = block.Outputs();
-  AudioBusBuffers in;
-  in.numChannels = 2;
-  in.channelBuffers64 = ins.data();
-  AudioBusBuffers out;
-  out.numChannels = 2;
-  out.channelBuffers64 = outs.data();
-  ProcessData data;
-  data.symbolicSampleSize = kSample64;
-  data.numSamples = 256;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &in;
-  data.outputs = &out;
+  HostBlock<double> host(block.Inputs(), block.Outputs(), 256);
+  ProcessData& data = host.data;
 
   const struct
   {

@@ -372,29 +372,12 @@ std::vector<std::pair<ParamID, ParamValue>> ProcessBlock(VST3Instance& plug, boo
   std::vector<double> left(kFrames), right(kFrames), outL(kFrames), outR(kFrames);
   for (int32 i = 0; i < kFrames; ++i)
     left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
-  std::vector<double*> inputs{left.data(), right.data()};
-  std::vector<double*> outputs{outL.data(), outR.data()};
-  AudioBusBuffers inBus;
-  inBus.numChannels = 2;
-  inBus.channelBuffers64 = inputs.data();
-  AudioBusBuffers outBus;
-  outBus.numChannels = 2;
-  outBus.channelBuffers64 = outputs.data();
-  ProcessContext context{};
-  context.state = playing ? ProcessContext::kPlaying : 0;
+  vst3_test::HostBlock<double> block({left.data(), right.data()}, {outL.data(), outR.data()}, kFrames);
+  block.context.state = playing ? ProcessContext::kPlaying : 0;
   vst3_test::BlockChanges out;
-  ProcessData data;
-  data.processMode = kRealtime;
-  data.symbolicSampleSize = kSample64;
-  data.numSamples = kFrames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  data.inputParameterChanges = in;
-  data.outputParameterChanges = out.Get();
-  data.processContext = &context;
-  EXPECT_EQ(plug.Processor().process(data), kResultOk);
+  block.data.inputParameterChanges = in;
+  block.data.outputParameterChanges = out.Get();
+  EXPECT_EQ(plug.Processor().process(block.data), kResultOk);
   return vst3_test::ReadChanges(*out.Get());
 }
 
