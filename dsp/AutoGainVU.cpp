@@ -13,10 +13,12 @@ constexpr double kInputScale = 1.566751070108135;
 // Readings are in dB VU, 0 VU standing for -18 dBFS.
 constexpr double kReferenceDb = 18.0;
 
+// Both candidates are computed before the choice, which then waits on the comparison alone.
 void follow(AutoGainVU::Ballistics& stage, double x) noexcept
 {
-  const double k = x <= stage.state ? stage.fall : stage.rise;
-  stage.state = (1.0 - k) * x + k * stage.state;
+  const double rising = (1.0 - stage.rise) * x + stage.rise * stage.state;
+  const double falling = (1.0 - stage.fall) * x + stage.fall * stage.state;
+  stage.state = x <= stage.state ? falling : rising;
 }
 } // namespace
 
@@ -24,6 +26,9 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
 {
   if (count <= 0)
     return -std::numeric_limits<double>::infinity(); // 20 log10(0) + 18
+  // Local copies: the samples read cannot alias them, so the states stay in registers.
+  Ballistics stage1 = mStage1;
+  Ballistics stage2 = mStage2;
   double a = 0.0;
   for (int i = 0; i < count; ++i)
   {
@@ -31,15 +36,17 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
     for (int k = 0; k < mNumChannels; ++k)
       c = std::max(c, std::abs(channels[k][i]));
     const double x = std::abs(kInputScale * c);
-    follow(mStage1, x);
-    follow(mStage2, std::abs(mStage1.state));
-    a = std::max(a, mStage2.state);
+    follow(stage1, x);
+    follow(stage2, std::abs(stage1.state));
+    a = std::max(a, stage2.state);
   }
   // In silence the states decay; they end at 0 rather than stalling in subnormal numbers, so a
   // silent block reads -inf dB. An infinite input would otherwise hold them at infinity for good.
-  for (Ballistics* stage : {&mStage1, &mStage2})
+  for (Ballistics* stage : {&stage1, &stage2})
     if (!(stage->state >= std::numeric_limits<double>::min() && std::isfinite(stage->state)))
       stage->state = 0.0;
+  mStage1 = stage1;
+  mStage2 = stage2;
   return units::gainToDb(a) + kReferenceDb;
 }
 
