@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 #include "dsp/Units.h"
@@ -13,12 +14,14 @@ constexpr double kInputScale = 1.566751070108135;
 // Readings are in dB VU, 0 VU standing for -18 dBFS.
 constexpr double kReferenceDb = 18.0;
 
-// Both candidates are computed before the choice, which then waits on the comparison alone.
+// Both candidates are computed and one is picked by mask: on programme material the direction
+// changes unpredictably, and a branch would be mispredicted about every other sample.
 void follow(AutoGainVU::Ballistics& stage, double x) noexcept
 {
-  const double rising = (1.0 - stage.rise) * x + stage.rise * stage.state;
-  const double falling = (1.0 - stage.fall) * x + stage.fall * stage.state;
-  stage.state = x <= stage.state ? falling : rising;
+  const __m128d rising = _mm_set_sd((1.0 - stage.rise) * x + stage.rise * stage.state);
+  const __m128d falling = _mm_set_sd((1.0 - stage.fall) * x + stage.fall * stage.state);
+  const __m128d isFalling = _mm_cmple_sd(_mm_set_sd(x), _mm_set_sd(stage.state));
+  stage.state = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(isFalling, falling), _mm_andnot_pd(isFalling, rising)));
 }
 } // namespace
 
