@@ -1,7 +1,8 @@
 #include "igraphics/drawing/CairoHandles.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
+
+#include "igraphics/drawing/RsvgLibrary.h"
 
 namespace iplug::igraphics
 {
@@ -26,14 +27,15 @@ void ReleaseHandle::operator()(cairo_path* path) const
   cairo_path_destroy(path);
 }
 
+// These handles exist only once librsvg is open.
 void ReleaseHandle::operator()(_RsvgHandle* handle) const
 {
-  g_object_unref(handle);
+  RsvgLibrary::Get()->mObjectUnref(handle);
 }
 
 void ReleaseHandle::operator()(_GError* error) const
 {
-  g_error_free(error);
+  RsvgLibrary::Get()->mErrorFree(error);
 }
 
 } // namespace iplug::igraphics

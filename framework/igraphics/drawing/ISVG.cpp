@@ -1,7 +1,8 @@
 #include "igraphics/drawing/ISVG.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
+
+#include "igraphics/drawing/RsvgLibrary.h"
 
 namespace iplug::igraphics
 {
@@ -15,8 +16,11 @@ ISVG::ISVG(RsvgHandlePtr handle, float width, float height)
 
 std::unique_ptr<ISVG> ISVG::LoadFromFile(const std::string& path)
 {
+  const RsvgLibrary* const rsvg = RsvgLibrary::Get();
+  if (!rsvg)
+    return nullptr;
   GError* error = nullptr;
-  RsvgHandlePtr handle(rsvg_handle_new_from_file(path.c_str(), &error));
+  RsvgHandlePtr handle(rsvg->mNewFromFile(path.c_str(), &error));
   const GErrorPtr failure(error);
   if (!handle)
     return nullptr;
@@ -26,7 +30,7 @@ std::unique_ptr<ISVG> ISVG::LoadFromFile(const std::string& path)
   RsvgLength width{};
   RsvgLength height{};
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+  rsvg->mGetIntrinsicDimensions(handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
   double w = 0.;
   double h = 0.;
   if (hasViewBox)
@@ -34,7 +38,7 @@ std::unique_ptr<ISVG> ISVG::LoadFromFile(const std::string& path)
     w = viewBox.width;
     h = viewBox.height;
   }
-  else if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h))
+  else if (!rsvg->mGetIntrinsicSizeInPixels(handle.get(), &w, &h))
   {
     w = 0.;
     h = 0.;
@@ -46,7 +50,8 @@ void ISVG::Draw(_cairo* cr, const IRECT& bounds) const
 {
   const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
   GError* error = nullptr;
-  rsvg_handle_render_document(mHandle.get(), cr, &viewport, &error);
+  // A handle exists only once the library is open.
+  RsvgLibrary::Get()->mRenderDocument(mHandle.get(), cr, &viewport, &error);
   // A picture that fails to render leaves the canvas as it was.
   const GErrorPtr failure(error);
 }
