@@ -14,8 +14,8 @@ constexpr double kInputScale = 1.566751070108135;
 // Readings are in dB VU, 0 VU standing for -18 dBFS.
 constexpr double kReferenceDb = 18.0;
 
-// Both candidates are computed and one is picked by mask: on programme material the direction
-// changes unpredictably, and a branch would be mispredicted about every other sample.
+// Both candidates are computed and one is picked by mask, so the cost does not depend on the
+// material: with noisy input a branch on the direction is mispredicted about every other sample.
 void follow(AutoGainVU::Ballistics& stage, double x) noexcept
 {
   const __m128d rising = _mm_set_sd((1.0 - stage.rise) * x + stage.rise * stage.state);
