@@ -11,6 +11,7 @@
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
 #include "iplug/IParam.h"
+#include "tests/igraphics/ColorsNear.h"
 #include "tests/igraphics/DrawRecord.h"
 
 namespace component_test
@@ -102,13 +103,7 @@ inline IVStyle MeterStyle()
 
 inline ::testing::AssertionResult Near(const IColor& actual, const IColor& expected, int tolerance = 3)
 {
-  const bool ok = std::abs(actual.A - expected.A) <= tolerance && std::abs(actual.R - expected.R) <= tolerance &&
-                  std::abs(actual.G - expected.G) <= tolerance && std::abs(actual.B - expected.B) <= tolerance;
-  if (ok)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << actual.A << ", " << actual.R << ", " << actual.G << ", " << actual.B
-                                       << "), expected (" << expected.A << ", " << expected.R << ", " << expected.G << ", "
-                                       << expected.B << ")";
+  return ColorsNear(actual, expected, tolerance);
 }
 
 /** An 800 x 600 window at 60 frames per second with the kit's default font loaded. */

@@ -10,6 +10,7 @@
 #include "igraphics/IGraphics.h"
 #include "igraphics/drawing/CairoHandles.h"
 
+#include "ColorsNear.h"
 #include "DrawRecord.h"
 
 using namespace iplug::igraphics;
@@ -38,13 +39,7 @@ private:
 
 ::testing::AssertionResult Near(const IColor& actual, const IColor& expected, int tolerance = 2)
 {
-  const bool ok = std::abs(actual.A - expected.A) <= tolerance && std::abs(actual.R - expected.R) <= tolerance &&
-                  std::abs(actual.G - expected.G) <= tolerance && std::abs(actual.B - expected.B) <= tolerance;
-  if (ok)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << actual.A << ", " << actual.R << ", " << actual.G << ", " << actual.B
-                                       << "), expected (" << expected.A << ", " << expected.R << ", " << expected.G << ", "
-                                       << expected.B << ")";
+  return ColorsNear(actual, expected, tolerance);
 }
 
 class IGraphicsDrawing : public ::testing::Test
