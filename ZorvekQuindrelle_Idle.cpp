@@ -13,6 +13,7 @@
 #include "components/ZSharedControl.h"
 #include "components/ZVEditBoxControl.h"
 #include "components/ZVGroupControl.h"
+#include "dsp/Units.h"
 #include "igraphics/IGraphics.h"
 
 using namespace iplug;
@@ -22,8 +23,6 @@ namespace
 {
 
 constexpr int kNumGroupNames = 9; // "No group" and the eight groups
-// ln 10 / 20: a gain of g dB is exp(g * this).
-constexpr double kNepersPerDb = 0.1151292546497;
 
 using GroupNames = std::array<const char*, kNumGroupNames>;
 
@@ -74,7 +73,7 @@ void ZorvekQuindrelle::OnIdle()
   for (int c = 0; c < kMaxChannels; ++c)
   {
     // The detector's last level after the input gain; -inf dB (nothing measured yet) is 0.
-    const double level = std::exp((mAutoGain[static_cast<size_t>(c)].mLevelDb.load() + inputGainDb) * kNepersPerDb);
+    const double level = units::dbToGain(mAutoGain[static_cast<size_t>(c)].mLevelDb.load() + inputGainDb);
     mMainGUI->UpdateMeters(&level, c);
   }
   // Taken before the visit, so a change made meanwhile shows at the next tick.

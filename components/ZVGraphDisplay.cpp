@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dsp/Units.h"
 #include "igraphics/IGraphics.h"
 
 using namespace iplug;
@@ -13,7 +14,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-constexpr double kDbPerNeper = 8.685889638065037; // 20 / ln 10
 constexpr double kLowestDecadeHz = 10.;
 // The decades run up to the one below the axis' end; from 900 MHz on, their 9 x decade would no
 // longer fit an int.
@@ -140,7 +140,7 @@ void ZVGraphDisplay::SetBlockData(const double* data, bool inDisplayUnits)
   {
     float v = static_cast<float>(data[i]);
     if (!inDisplayUnits)
-      v = static_cast<float>(std::log(std::fabs(static_cast<double>(v))) * kDbPerNeper);
+      v = static_cast<float>(units::gainToDb(static_cast<double>(v)));
     // The negated test also puts NaN on the floor, so that no point is left without a height.
     if (!(v >= mMinY))
       v = mMinY;

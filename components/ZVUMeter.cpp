@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dsp/Units.h"
 #include "igraphics/IGraphics.h"
 
 using namespace iplug::igraphics;
@@ -11,8 +12,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-// 20 / ln 10: ln|v| in dB.
-constexpr double kDbPerNeper = 8.685889638065037;
 // 2.1 * ln 1.055: each dB lengthens a bar by 1.055^2.1.
 constexpr double kLengthPerDb = 0.1124356105488625;
 // 0 dB lies at this fraction of the width's reciprocal: two thirds of the way.
@@ -28,7 +27,7 @@ double LevelDb(double level)
 {
   if (std::isnan(level))
     return -INFINITY;
-  return std::log(std::fabs(level)) * kDbPerNeper;
+  return units::gainToDb(level);
 }
 
 } // namespace
