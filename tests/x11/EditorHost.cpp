@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <stdexcept>
 
+#include "tests/x11/XSession.h"
+
 namespace x11_test
 {
 
@@ -149,15 +151,7 @@ tresult PLUGIN_API EditorWindow::resizeView(IPlugView* view, ViewRect* newSize)
 
 unsigned long EditorWindow::EditorChild() const
 {
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned int n = 0;
-  XQueryTree(mDisplay, mWindow, &root, &parent, &children, &n);
-  const unsigned long child = n > 0 ? children[0] : 0;
-  if (children)
-    XFree(children);
-  return child;
+  return FirstChild(mDisplay, mWindow);
 }
 
 std::pair<int, int> EditorWindow::SizeOf(unsigned long window) const

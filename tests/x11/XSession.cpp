@@ -226,25 +226,26 @@ unsigned long FindTopLevel(int width, int height)
   return found;
 }
 
+unsigned long FirstChild(::Display* display, unsigned long window)
+{
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned int n = 0;
+  XQueryTree(display, window, &root, &parent, &children, &n);
+  const unsigned long child = n > 0 ? children[0] : 0;
+  if (children)
+    XFree(children);
+  return child;
+}
+
 unsigned long InnermostChild(unsigned long window)
 {
   ::Display* display = XOpenDisplay(nullptr);
   if (!display)
     return 0;
-  for (;;)
-  {
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int n = 0;
-    XQueryTree(display, window, &root, &parent, &children, &n);
-    const unsigned long child = n > 0 ? children[0] : 0;
-    if (children)
-      XFree(children);
-    if (!child)
-      break;
+  while (const unsigned long child = FirstChild(display, window))
     window = child;
-  }
   XCloseDisplay(display);
   return window;
 }

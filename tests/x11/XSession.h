@@ -7,6 +7,8 @@
 
 #include "igraphics/drawing/CairoHandles.h"
 
+struct _XDisplay;
+
 // The X server of a test and the programs that act on it as a user would: Xvfb, xdotool, xwd.
 namespace x11_test
 {
@@ -66,6 +68,8 @@ int CountDifferentPixels(iplug::igraphics::CairoSurfacePtr& a, iplug::igraphics:
 
 /** A shown top-level window of that size; 0 when there is none. */
 unsigned long FindTopLevel(int width, int height);
+/** The window's first child on that connection; 0 when it has none. */
+unsigned long FirstChild(_XDisplay* display, unsigned long window);
 /** The innermost window down the first children of a window (the window itself when it has none). */
 unsigned long InnermostChild(unsigned long window);
 /** Clients connected to the X server now, this one's own query not counted. */
