@@ -71,6 +71,15 @@ IRECT FitInto(const IRECT& window, float left, float top, float width, float hei
   return {left, top, left + width, top + height};
 }
 
+/** A modal panel: the window shaded, the box framed on it; returns the box's inner area. */
+IRECT DrawModalPanel(IGraphics& g, const IRECT& box)
+{
+  g.FillRect(kShadeColor, g.GetBounds());
+  g.FillRect(kPanelColor, box);
+  g.DrawRect(kFrameColor, box);
+  return box.GetPadded(-12.f);
+}
+
 /** The items that can be chosen, for moving through a menu with the arrow keys. */
 bool IsChoosable(const IPopupMenu::Item& item)
 {
@@ -286,11 +295,7 @@ void InWindowPrompts::DrawTextEntry(IGraphics& g)
 
 void InWindowPrompts::DrawMessageBox(IGraphics& g)
 {
-  g.FillRect(kShadeColor, g.GetBounds());
-  const IRECT box = MessageBoxRect(g);
-  g.FillRect(kPanelColor, box);
-  g.DrawRect(kFrameColor, box);
-  const IRECT inner = box.GetPadded(-12.f);
+  const IRECT inner = DrawModalPanel(g, MessageBoxRect(g));
   g.DrawText(kTitleText, g.GetMessageBoxCaption().c_str(), inner.GetFromTop(24.f));
   g.DrawText(kMenuText, g.GetMessageBoxText().c_str(), inner.GetReducedFromTop(30.f).GetFromTop(24.f));
   const std::vector<MessageButton> buttons = ButtonsOf(g.GetMessageBoxType());
@@ -306,11 +311,7 @@ void InWindowPrompts::DrawMessageBox(IGraphics& g)
 
 void InWindowPrompts::DrawPathField(IGraphics& g)
 {
-  g.FillRect(kShadeColor, g.GetBounds());
-  const IRECT box = PathFieldRect(g);
-  g.FillRect(kPanelColor, box);
-  g.DrawRect(kFrameColor, box);
-  const IRECT inner = box.GetPadded(-12.f);
+  const IRECT inner = DrawModalPanel(g, PathFieldRect(g));
   g.DrawText(kTitleText, mPathField->mTitle.c_str(), inner.GetFromTop(22.f));
   DrawLine(g, mPathField->mLine, kFieldText, inner.GetReducedFromTop(30.f).GetFromTop(26.f));
   g.DrawText(kMenuText.WithFGColor(kGreyedColor), "Return: OK    Escape: Cancel", inner.GetFromBottom(20.f));
