@@ -32,7 +32,7 @@ protected:
     ASSERT_TRUE(mPlug->OpenWindow());
     UI().SetFileDialogResponder([this](const IGraphics::FileDialogRequest& request) {
       mRequests.push_back(request);
-      return mAnswer;
+      UI().CompleteFileDialog(mAnswer);
     });
   }
   void TearDown() override
@@ -135,7 +135,7 @@ TEST_F(PresetButtonsTest, LoadBringsBackTheValuesTheWindowShowsThemAndKeepsNames
     ASSERT_TRUE(other->OpenWindow());
     other->GetExchange().setGroupName(2, "Kept");
     other->GetExchange().setInstanceName("Kept too");
-    other->GetUI()->SetFileDialogResponder([&file](const IGraphics::FileDialogRequest&) { return std::optional(file); });
+    other->GetUI()->SetFileDialogResponder([&other, &file](const IGraphics::FileDialogRequest&) { other->GetUI()->CompleteFileDialog(file); });
     other->GetUI()->OnMouseDown(kLoadX, kButtonY, IMouseMod(true));
     EXPECT_NEAR(other->GetParam(kAge)->Value(), 12., 1e-5) << "a float in the file";
     EXPECT_EQ(other->GetParam(kConsoleType)->Value(), kModelTube);
