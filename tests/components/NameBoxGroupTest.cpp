@@ -222,6 +222,46 @@ TEST_F(NameBoxGroupTest, RenameSendsTheNineNamesAsOneFlatBlockOfItsExactSize)
   EXPECT_EQ(mDelegate.GetParam(kParamGroup)->Value(), 2.);
 }
 
+TEST_F(NameBoxGroupTest, TheRenameFieldHoldsTheStoredNameAndConfirmedUnchangedRenamesNothing)
+{
+  auto* selector = AttachSelector();
+  selector->SetGroupName(1, "Drums");
+  struct Case
+  {
+    double group;
+    bool viaDoubleClick;
+    const char* name;
+  };
+  const Case cases[] = {
+    {1., true, "Drums"},
+    {1., false, "Drums"},
+    {2., true, "group 2"}, // no name of its own: the display text
+    {2., false, "group 2"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.name) + (c.viaDoubleClick ? ", double click" : ", Edit"));
+    SelectGroup(c.group);
+    const std::string shown = std::string(c.name) + " ";
+    ASSERT_EQ(DrawnText(selector), shown);
+    if (c.viaDoubleClick)
+    {
+      mGraphics.OnMouseDblClick(kSelector.MW(), kSelector.MH(), IMouseMod(true));
+    }
+    else
+    {
+      RightClick(kSelector);
+      ASSERT_TRUE(mGraphics.ChoosePopupMenuItem(0));
+    }
+    ASSERT_EQ(mGraphics.GetControlInTextEntry(), selector);
+    EXPECT_EQ(mGraphics.GetTextEntryString(), c.name) << "the name without the blank that the box shows after it";
+    mGraphics.CompleteTextEntry(c.name);
+    EXPECT_TRUE(mDelegate.mMessages.empty()) << "nothing to publish";
+    EXPECT_EQ(selector->GetGroupName(static_cast<int>(c.group)), c.name);
+    EXPECT_EQ(DrawnText(selector), shown);
+  }
+}
+
 TEST_F(NameBoxGroupTest, NeitherBoxDrawsAFrameOrALight)
 {
   auto* box = AttachNameBox();

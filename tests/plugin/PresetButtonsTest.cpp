@@ -187,6 +187,50 @@ TEST_F(PresetButtonsTest, LoadTakesAnotherVersionsFileAndRefusesAnotherPlugInsFi
   }
 }
 
+TEST_F(PresetButtonsTest, TheSaveHappensWhenTheDialogAnswersNotWhenItOpens)
+{
+  // A dialog that stays open until the test answers it.
+  UI().SetFileDialogResponder([this](const IGraphics::FileDialogRequest& request) { mRequests.push_back(request); });
+  const std::string file = PathOf("later.fxp");
+  Click(kSaveX, kButtonY);
+  ASSERT_EQ(mRequests.size(), 1u);
+  EXPECT_TRUE(UI().HasPendingFileDialog());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(RememberedPath().empty());
+  UI().CompleteFileDialog(file);
+  EXPECT_EQ(std::filesystem::file_size(file), 128u);
+  EXPECT_EQ(RememberedPath(), file);
+}
+
+TEST_F(PresetButtonsTest, ASaveThatFailsSaysSoInAnOkBox)
+{
+  std::ofstream(PathOf("plain")) << "x";
+  struct Case
+  {
+    const char* what;
+    std::string path;
+    bool fails;
+  };
+  const Case cases[] = {
+    {"a folder that is a plain file", PathOf("plain") + "/x.fxp", true},
+    {"a folder that does not exist", PathOf("none") + "/x.fxp", true},
+    {"a writable folder", PathOf("saved.fxp"), false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    mAnswer = c.path;
+    Click(kSaveX, kButtonY);
+    ASSERT_EQ(UI().HasPendingMessageBox(), c.fails);
+    if (!c.fails)
+      continue;
+    EXPECT_EQ(UI().GetMessageBoxText(), c.path);
+    EXPECT_EQ(UI().GetMessageBoxCaption(), "The preset could not be saved");
+    EXPECT_EQ(UI().GetMessageBoxType(), EMsgBoxType::kMB_OK);
+    UI().CompleteMessageBox(EMsgBoxResult::kOK);
+  }
+}
+
 TEST_F(PresetButtonsTest, AboutBoxShowsNameVersionAndBuildDateWithOneButtonAndChangesNothing)
 {
   const std::string before = DocumentText(*mPlug);
