@@ -111,7 +111,6 @@ tresult PLUGIN_API IPlugVST3View::onSize(ViewRect* newSize)
     mInHostResize = true;
     g.Resize(g.Width(), g.Height(), scale);
     mInHostResize = false;
-    CloseIfLost();
     return kResultTrue;
   });
 }
@@ -154,10 +153,7 @@ tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
     // Beyond the limits the canvas would grow as large as the host asks (a factor of 100: 40000 x 30000).
     mContentScale = std::clamp(factor, minScale, maxScale);
     if (mWindowOpen)
-    {
       ApplyContentScale(previous);
-      CloseIfLost();
-    }
     return kResultTrue;
   });
 }

@@ -57,6 +57,18 @@ protected:
     mGraphics.OnMouseDown(r.MW(), r.MH(), IMouseMod(false, true));
     mGraphics.OnMouseUp(r.MW(), r.MH(), IMouseMod(false, true));
   }
+
+  /** The group selector's rename field, opened with a double click or through its "Edit" item. */
+  void OpenRenameField(bool viaDoubleClick)
+  {
+    if (viaDoubleClick)
+    {
+      mGraphics.OnMouseDblClick(kSelector.MW(), kSelector.MH(), IMouseMod(true));
+      return;
+    }
+    RightClick(kSelector);
+    ASSERT_TRUE(mGraphics.ChoosePopupMenuItem(0));
+  }
 };
 
 TEST_F(NameBoxGroupTest, NameBoxAnswersOnlyADoubleClickAndSendsTheTypedTextWithItsNul)
@@ -199,15 +211,7 @@ TEST_F(NameBoxGroupTest, RenameSendsTheNineNamesAsOneFlatBlockOfItsExactSize)
   for (const Case& c : cases)
   {
     mDelegate.mMessages.clear();
-    if (c.viaDoubleClick)
-    {
-      mGraphics.OnMouseDblClick(kSelector.MW(), kSelector.MH(), IMouseMod(true));
-    }
-    else
-    {
-      RightClick(kSelector);
-      ASSERT_TRUE(mGraphics.ChoosePopupMenuItem(0));
-    }
+    OpenRenameField(c.viaDoubleClick);
     ASSERT_EQ(mGraphics.GetControlInTextEntry(), selector);
     mGraphics.CompleteTextEntry(c.typed);
     names[2] = c.typed;
@@ -244,15 +248,7 @@ TEST_F(NameBoxGroupTest, TheRenameFieldHoldsTheStoredNameAndConfirmedUnchangedRe
     SelectGroup(c.group);
     const std::string shown = std::string(c.name) + " ";
     ASSERT_EQ(DrawnText(selector), shown);
-    if (c.viaDoubleClick)
-    {
-      mGraphics.OnMouseDblClick(kSelector.MW(), kSelector.MH(), IMouseMod(true));
-    }
-    else
-    {
-      RightClick(kSelector);
-      ASSERT_TRUE(mGraphics.ChoosePopupMenuItem(0));
-    }
+    OpenRenameField(c.viaDoubleClick);
     ASSERT_EQ(mGraphics.GetControlInTextEntry(), selector);
     EXPECT_EQ(mGraphics.GetTextEntryString(), c.name) << "the name without the blank that the box shows after it";
     mGraphics.CompleteTextEntry(c.name);

@@ -26,8 +26,8 @@ class XErrorGuard;
     server ($DISPLAY). The canvas is drawn as everywhere else and each redrawn area is copied onto the
     window as it is (XPutImage). X events become the context's mouse events; menus, text fields,
     message boxes and the fallback file dialog are drawn in the window (InWindowPrompts); the file
-    dialog is the desktop's when one is installed (DesktopFileDialog), a program that runs beside the
-    window and whose answer each frame looks for.
+    dialog is the desktop's when one is installed (DesktopFileDialog): a program that runs beside the
+    window, whose answer each frame looks for.
 
     Whoever embeds the window keeps it running on its main thread: HandleEvents when GetFD() is
     readable, OnFrameTimer at the context's frame rate; nothing here waits or starts a thread. X errors
