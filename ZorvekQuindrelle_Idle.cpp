@@ -179,8 +179,9 @@ bool ZorvekQuindrelle::OnMessage(int msgTag, int ctrlTag, int dataSize, const vo
         LoadPresetFromFXP(path);
       break;
     case kMsgTagSaveFXP:
-      if (const char* path = MessageText(dataSize, pData))
-        SavePresetAsFXP(path);
+      // A failed save leaves the old file, or none: nothing but this tells the user.
+      if (const char* path = MessageText(dataSize, pData); path && !SavePresetAsFXP(path) && GetUI())
+        GetUI()->ShowMessageBox(path, "The preset could not be saved", EMsgBoxType::kMB_OK);
       break;
     default:
       break;

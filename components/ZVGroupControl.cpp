@@ -82,8 +82,8 @@ void ZVGroupControl::OnPopupMenuSelection(IPopupMenu* pMenu, int valIdx)
 {
   if (mShareMenuOpen && pMenu)
   {
-    if (pMenu->GetChosenItemIdx() == kEditItem && GetUI())
-      GetUI()->CreateTextEntry(*this, mText, mRECT, GetGroupName(SelectedIndex()).c_str(), kNoValIdx);
+    if (pMenu->GetChosenItemIdx() == kEditItem)
+      OpenRenameField();
     mShareMenuOpen = false;
     return;
   }
@@ -92,6 +92,17 @@ void ZVGroupControl::OnPopupMenuSelection(IPopupMenu* pMenu, int valIdx)
   mShareMenuOpen = false;
   mStr = mGroupNames[static_cast<size_t>(SelectedIndex())];
   SetDirty(false);
+}
+
+void ZVGroupControl::OnMouseDblClick(float, float, const IMouseMod&)
+{
+  OpenRenameField();
+}
+
+void ZVGroupControl::OpenRenameField()
+{
+  if (GetUI())
+    GetUI()->CreateTextEntry(*this, mText, mRECT, GetGroupName(SelectedIndex()).c_str(), kNoValIdx);
 }
 
 std::string ZVGroupControl::NamesBlock() const
@@ -108,7 +119,11 @@ std::string ZVGroupControl::NamesBlock() const
 void ZVGroupControl::OnTextEntryCompletion(const char* str, int)
 {
   const std::string name = str ? str : "";
-  mGroupNames[static_cast<size_t>(SelectedIndex())] = name;
+  const int selected = SelectedIndex();
+  // Confirmed as it was offered: no rename, so nothing is published to the other instances either.
+  if (name == GetGroupName(selected))
+    return;
+  mGroupNames[static_cast<size_t>(selected)] = name;
   // A flat block of exactly the bytes sent: the receiver checks it holds nine NUL-terminated names.
   const std::string block = NamesBlock();
   if (GetDelegate())

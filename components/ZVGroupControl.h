@@ -21,6 +21,8 @@ public:
   std::string GetGroupName(int index) const;
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
+  /** The rename field, as the "Edit" item opens it. */
+  void OnMouseDblClick(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnPopupMenuSelection(iplug::igraphics::IPopupMenu* pMenu, int valIdx) override;
   void OnTextEntryCompletion(const char* str, int valIdx) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
@@ -30,6 +32,9 @@ public:
 private:
   /** The selected value: the bound parameter's, fraction dropped, within the list. */
   int SelectedIndex() const;
+  /** A text field over the selector holding the selected group's name as stored (not the shown text,
+      which ends in a blank). */
+  void OpenRenameField();
   /** The nine names as one block: each followed by a NUL, back to back. */
   std::string NamesBlock() const;
 

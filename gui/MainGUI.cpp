@@ -65,14 +65,17 @@ void SendPresetPath(IControl& caller, int msgTag, const std::string& path)
     caller.GetDelegate()->SendArbitraryMsgFromUI(msgTag, 0, static_cast<int>(path.size() + 1), path.c_str());
 }
 
-/** LOAD: the open dialog proposes the remembered file; a cancel leaves it empty. */
+/** LOAD: the open dialog proposes the remembered file; a cancel empties it. The host's loop runs on
+    while the dialog is open; the window closed meanwhile drops the answer. */
 void LoadAction(MainGUI& gui, IControl* pCaller)
 {
   SplashClickActionFunc(pCaller);
-  std::string folder;
-  pCaller->GetUI()->PromptForFile(gui.mPresetFilePath, folder, EFileAction::Open, kPresetExtension);
-  if (!gui.mPresetFilePath.empty())
-    SendPresetPath(*pCaller, kMsgTagLoadFXP, gui.mPresetFilePath);
+  pCaller->GetUI()->PromptForFile(gui.mPresetFilePath, {}, EFileAction::Open, kPresetExtension,
+                                  [&gui, pCaller](const std::string& fileName, const std::string&) {
+                                    gui.mPresetFilePath = fileName;
+                                    if (!fileName.empty())
+                                      SendPresetPath(*pCaller, kMsgTagLoadFXP, gui.mPresetFilePath);
+                                  });
 }
 
 /** SAVE: the save dialog proposes the remembered file's name and starts from the remembered path; a
@@ -81,12 +84,14 @@ void SaveAction(MainGUI& gui, IControl* pCaller)
 {
   SplashClickActionFunc(pCaller);
   const size_t separator = gui.mPresetFilePath.find_last_of("/\\");
-  std::string name = separator == std::string::npos ? gui.mPresetFilePath : gui.mPresetFilePath.substr(separator + 1);
-  pCaller->GetUI()->PromptForFile(name, gui.mPresetFilePath, EFileAction::Save, kPresetExtension);
-  if (name.empty())
-    return;
-  gui.mPresetFilePath = name;
-  SendPresetPath(*pCaller, kMsgTagSaveFXP, gui.mPresetFilePath);
+  const std::string name = separator == std::string::npos ? gui.mPresetFilePath : gui.mPresetFilePath.substr(separator + 1);
+  pCaller->GetUI()->PromptForFile(name, gui.mPresetFilePath, EFileAction::Save, kPresetExtension,
+                                  [&gui, pCaller](const std::string& fileName, const std::string&) {
+                                    if (fileName.empty())
+                                      return;
+                                    gui.mPresetFilePath = fileName;
+                                    SendPresetPath(*pCaller, kMsgTagSaveFXP, gui.mPresetFilePath);
+                                  });
 }
 
 /** The plug-in's name and version over its build date, with one OK button. */

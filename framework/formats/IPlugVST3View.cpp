@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formats/IPlugVST3.h"
+#include "formats/VST3HostCall.h"
 #include "formats/VST3IdleClock.h"
 #include "igraphics/IGraphics.h"
 #include "igraphics/platform/IGraphicsX11.h"
@@ -44,72 +45,82 @@ tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString type)
 
 tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
 {
-  if (mAttached || !parent || isPlatformTypeSupported(type) != kResultTrue || !mFrame)
-    return kResultFalse;
-  // Without the host's loop nothing would ever read the window's events.
-  FUnknownPtr<Linux::IRunLoop> runLoop(mFrame);
-  if (!runLoop || !mPlug.OpenWindow())
-    return kResultFalse;
-  ApplyContentScale(1.f);
-  igraphics::IGraphicsX11* platform = Platform();
-  if (!platform || !platform->OpenWindow(*mPlug.GetUI(), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent))))
-  {
-    mPlug.CloseWindow();
-    return kResultFalse;
-  }
-  platform->SetResizeFunc([this](int width, int height) { RequestSize(width, height); });
-  mRunLoop = runLoop;
-  mRunLoop->registerEventHandler(this, platform->GetFD());
-  mRunLoop->registerTimer(this, static_cast<Linux::TimerInterval>(1000 / std::max(1, mPlug.GetUI()->FPS())));
-  mAttached = true;
-  VST3IdleClock::Get().OfferRunLoop(mRunLoop);
-  return kResultOk;
+  return GuardHostCall<tresult>(kInternalError, [&] {
+    // Refused while the instance's window is open (another view's), so that any window open after a
+    // failure here is this view's own.
+    if (mAttached || !parent || isPlatformTypeSupported(type) != kResultTrue || !mFrame || mPlug.GetUI())
+      return kResultFalse;
+    // Without the host's loop nothing would ever read the window's events.
+    FUnknownPtr<Linux::IRunLoop> runLoop(mFrame);
+    if (!runLoop)
+      return kResultFalse;
+    try
+    {
+      if (!OpenWindow(runLoop, parent))
+      {
+        CloseWindow();
+        return kResultFalse;
+      }
+    }
+    catch (...)
+    {
+      CloseWindow();
+      throw;
+    }
+    mAttached = true;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::removed()
 {
-  if (!mAttached)
-    return kResultFalse;
-  mRunLoop->unregisterEventHandler(this);
-  mRunLoop->unregisterTimer(this);
-  mRunLoop = nullptr;
-  mAttached = false;
-  mPlug.CloseWindow();
-  return kResultOk;
+  return GuardHostCall<tresult>(kInternalError, [this] {
+    if (!mAttached)
+      return kResultFalse;
+    mAttached = false;
+    CloseWindow();
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size)
 {
-  if (!size)
-    return kInvalidArgument;
-  if (mAttached)
-    *size = ViewRect(0, 0, mPlug.GetUI()->WindowWidth(), mPlug.GetUI()->WindowHeight());
-  else
-    *size = ViewRect(0, 0, Scaled(mPlug.GetEditorWidth(), mContentScale), Scaled(mPlug.GetEditorHeight(), mContentScale));
-  return kResultTrue;
+  return GuardHostCall<tresult>(kInternalError, [&] {
+    if (!size)
+      return kInvalidArgument;
+    if (mWindowOpen)
+      *size = ViewRect(0, 0, mPlug.GetUI()->WindowWidth(), mPlug.GetUI()->WindowHeight());
+    else
+      *size = ViewRect(0, 0, Scaled(mPlug.GetEditorWidth(), mContentScale), Scaled(mPlug.GetEditorHeight(), mContentScale));
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::onSize(ViewRect* newSize)
 {
-  if (!newSize)
-    return kInvalidArgument;
-  if (!mAttached)
+  return GuardHostCall<tresult>(kInternalError, [&] {
+    if (!newSize)
+      return kInvalidArgument;
+    if (!mWindowOpen)
+      return kResultTrue;
+    igraphics::IGraphics& g = *mPlug.GetUI();
+    if (newSize->getWidth() == g.WindowWidth() && newSize->getHeight() == g.WindowHeight())
+      return kResultTrue;
+    const float scale = std::min(static_cast<float>(newSize->getWidth()) / static_cast<float>(g.Width()),
+                                 static_cast<float>(newSize->getHeight()) / static_cast<float>(g.Height()));
+    mInHostResize = true;
+    g.Resize(g.Width(), g.Height(), scale);
+    mInHostResize = false;
     return kResultTrue;
-  igraphics::IGraphics& g = *mPlug.GetUI();
-  if (newSize->getWidth() == g.WindowWidth() && newSize->getHeight() == g.WindowHeight())
-    return kResultTrue;
-  const float scale = std::min(static_cast<float>(newSize->getWidth()) / static_cast<float>(g.Width()),
-                               static_cast<float>(newSize->getHeight()) / static_cast<float>(g.Height()));
-  mInHostResize = true;
-  g.Resize(g.Width(), g.Height(), scale);
-  mInHostResize = false;
-  return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::setFrame(IPlugFrame* frame)
 {
-  mFrame = frame;
-  return kResultTrue;
+  return GuardHostCall<tresult>(kInternalError, [&] {
+    mFrame = frame;
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::canResize()
@@ -119,46 +130,108 @@ tresult PLUGIN_API IPlugVST3View::canResize()
 
 tresult PLUGIN_API IPlugVST3View::checkSizeConstraint(ViewRect* rect)
 {
-  if (!rect)
-    return kInvalidArgument;
-  const float width = static_cast<float>(mPlug.GetEditorWidth());
-  const float height = static_cast<float>(mPlug.GetEditorHeight());
-  const float minScale = std::max(static_cast<float>(mPlug.GetMinWidth()) / width, static_cast<float>(mPlug.GetMinHeight()) / height);
-  const float maxScale = std::min(static_cast<float>(mPlug.GetMaxWidth()) / width, static_cast<float>(mPlug.GetMaxHeight()) / height);
-  const float asked = std::min(static_cast<float>(rect->getWidth()) / width, static_cast<float>(rect->getHeight()) / height);
-  const float scale = std::clamp(asked / mContentScale, minScale, std::max(minScale, maxScale)) * mContentScale;
-  rect->right = rect->left + Scaled(mPlug.GetEditorWidth(), scale);
-  rect->bottom = rect->top + Scaled(mPlug.GetEditorHeight(), scale);
-  return kResultTrue;
+  return GuardHostCall<tresult>(kInternalError, [&] {
+    if (!rect)
+      return kInvalidArgument;
+    const auto [minScale, maxScale] = ScaleLimits();
+    const float asked = std::min(static_cast<float>(rect->getWidth()) / static_cast<float>(mPlug.GetEditorWidth()),
+                                 static_cast<float>(rect->getHeight()) / static_cast<float>(mPlug.GetEditorHeight()));
+    const float scale = std::clamp(asked / mContentScale, minScale, maxScale) * mContentScale;
+    rect->right = rect->left + Scaled(mPlug.GetEditorWidth(), scale);
+    rect->bottom = rect->top + Scaled(mPlug.GetEditorHeight(), scale);
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 {
-  if (!(factor > 0.f))
-    return kInvalidArgument;
-  const float previous = mContentScale;
-  mContentScale = factor;
-  if (mAttached)
-    ApplyContentScale(previous);
-  return kResultTrue;
+  return GuardHostCall<tresult>(kInternalError, [&] {
+    if (!std::isfinite(factor) || factor <= 0.f)
+      return kInvalidArgument;
+    const auto [minScale, maxScale] = ScaleLimits();
+    const float previous = mContentScale;
+    // Beyond the limits the canvas would grow as large as the host asks (a factor of 100: 40000 x 30000).
+    mContentScale = std::clamp(factor, minScale, maxScale);
+    if (mWindowOpen)
+      ApplyContentScale(previous);
+    return kResultTrue;
+  });
 }
 
 void PLUGIN_API IPlugVST3View::onFDIsSet(Linux::FileDescriptor)
 {
-  if (igraphics::IGraphicsX11* platform = Platform())
-    platform->HandleEvents();
+  GuardHostCall([this] {
+    if (igraphics::IGraphicsX11* platform = Platform())
+    {
+      platform->HandleEvents();
+      CloseIfLost();
+    }
+  });
 }
 
 void PLUGIN_API IPlugVST3View::onTimer()
 {
-  if (igraphics::IGraphicsX11* platform = Platform())
-    platform->OnFrameTimer();
+  GuardHostCall([this] {
+    if (igraphics::IGraphicsX11* platform = Platform())
+    {
+      platform->OnFrameTimer();
+      CloseIfLost();
+    }
+  });
 }
 
 igraphics::IGraphicsX11* IPlugVST3View::Platform() const
 {
-  igraphics::IGraphics* g = mPlug.GetUI();
+  igraphics::IGraphics* g = mWindowOpen ? mPlug.GetUI() : nullptr;
   return g ? dynamic_cast<igraphics::IGraphicsX11*>(&g->GetPlatform()) : nullptr;
+}
+
+bool IPlugVST3View::OpenWindow(Linux::IRunLoop* runLoop, void* parent)
+{
+  // The instance's idle work moves onto the host's loop before the window's first hook runs.
+  VST3IdleClock::Get().OfferRunLoop(runLoop);
+  mWindowOpen = true;
+  if (!mPlug.OpenWindow())
+    return false;
+  ApplyContentScale(1.f);
+  igraphics::IGraphicsX11* platform = Platform();
+  if (!platform || !platform->OpenWindow(*mPlug.GetUI(), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent))))
+    return false;
+  platform->SetResizeFunc([this](int width, int height) { RequestSize(width, height); });
+  mRunLoop = runLoop;
+  mRunLoop->registerEventHandler(this, platform->GetFD());
+  mRunLoop->registerTimer(this, static_cast<Linux::TimerInterval>(1000 / std::max(1, mPlug.GetUI()->FPS())));
+  return true;
+}
+
+void IPlugVST3View::CloseWindow()
+{
+  if (mRunLoop)
+  {
+    mRunLoop->unregisterEventHandler(this);
+    mRunLoop->unregisterTimer(this);
+    mRunLoop = nullptr;
+  }
+  if (mWindowOpen)
+  {
+    mWindowOpen = false;
+    mPlug.CloseWindow();
+  }
+}
+
+void IPlugVST3View::CloseIfLost()
+{
+  if (igraphics::IGraphicsX11* platform = Platform(); platform && platform->WindowLost())
+    CloseWindow();
+}
+
+std::pair<float, float> IPlugVST3View::ScaleLimits() const
+{
+  const float width = static_cast<float>(mPlug.GetEditorWidth());
+  const float height = static_cast<float>(mPlug.GetEditorHeight());
+  const float minScale = std::max(static_cast<float>(mPlug.GetMinWidth()) / width, static_cast<float>(mPlug.GetMinHeight()) / height);
+  const float maxScale = std::min(static_cast<float>(mPlug.GetMaxWidth()) / width, static_cast<float>(mPlug.GetMaxHeight()) / height);
+  return {minScale, std::max(minScale, maxScale)};
 }
 
 void IPlugVST3View::ApplyContentScale(float previousFactor)

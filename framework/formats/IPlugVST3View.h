@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "pluginterfaces/base/funknownimpl.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -18,7 +20,9 @@ class IPlugVST3;
     that shows the plug-in's drawing context. The host's run loop, which the frame hands out, carries the
     window's X connection and its frame timer on the host's main thread, and the instance's idle timer
     (VST3IdleClock) once no other loop was offered. The corner handle's new sizes go to the host with
-    resizeView; the host's content scale factor multiplies the draw scale and the size limits. */
+    resizeView; the host's content scale factor multiplies the draw scale and the size limits. No
+    exception leaves a call of the host's (GuardHostCall), and a window that the host destroys or whose
+    X connection breaks closes by itself while the instance plays on. */
 class IPlugVST3View final
 : public Steinberg::U::Implements<Steinberg::U::Directly<Steinberg::IPlugView, Steinberg::IPlugViewContentScaleSupport,
                                                          Steinberg::Linux::IEventHandler, Steinberg::Linux::ITimerHandler>>
@@ -32,7 +36,8 @@ public:
 
   tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
   /** Opens the window; refused without a frame that gives a run loop, while the instance's window is open
-      already, or when the X server cannot be reached. */
+      already, or when the X server cannot be reached. A failure on the way (fonts, pictures, surfaces)
+      leaves no window behind. */
   tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
   tresult PLUGIN_API removed() override;
   tresult PLUGIN_API onWheel(float) override { return Steinberg::kResultFalse; }
@@ -48,6 +53,7 @@ public:
   /** The nearest size the window can take: the canvas's proportions at a draw scale within the limits. */
   tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
 
+  /** Taken within the configuration's scale limits. */
   tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
   /** The X connection has events. */
@@ -56,7 +62,17 @@ public:
   void PLUGIN_API onTimer() override;
 
 private:
+  /** This view's window, while it is open. */
   igraphics::IGraphicsX11* Platform() const;
+  /** Opens the instance's window in the parent and hands it to the loop; false when it cannot be shown. */
+  bool OpenWindow(Steinberg::Linux::IRunLoop* runLoop, void* parent);
+  /** Takes the window off the loop and closes it, if this view opened it. */
+  void CloseWindow();
+  /** Closes the window once it is lost: the host destroyed its own window under it, or the connection
+      to the X server broke. The instance plays on without it. */
+  void CloseIfLost();
+  /** The lowest and highest draw scale that the configuration's size limits allow. */
+  std::pair<float, float> ScaleLimits() const;
   /** The window's size limits and the draw scale's bounds as the content scale factor makes them. */
   void ApplyContentScale(float previousFactor);
   /** Asks the host for the window's new size, unless the host is the one resizing. */
@@ -65,9 +81,10 @@ private:
   IPlugVST3& mPlug;
   Steinberg::IPtr<Steinberg::FUnknown> mKeepPlug;
   Steinberg::IPtr<Steinberg::IPlugFrame> mFrame;
-  Steinberg::IPtr<Steinberg::Linux::IRunLoop> mRunLoop; // while attached
+  Steinberg::IPtr<Steinberg::Linux::IRunLoop> mRunLoop; // while the window is on it
   float mContentScale = 1.f;
-  bool mAttached = false;
+  bool mAttached = false;   // between the host's attached and removed
+  bool mWindowOpen = false; // the instance's window is this view's
   bool mInHostResize = false;
 };
 

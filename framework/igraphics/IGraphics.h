@@ -109,8 +109,12 @@ public:
     std::string mStartDir;     // empty: none
     std::string mExtensions;   // blank-separated, e.g. "fxp"
   };
-  /** Plays the user in a modal file dialog: the chosen full path, or nothing for Cancel. */
-  using FileDialogResponder = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+  /** Shows a file dialog (the window system's, or a test's stand-in for the user) and answers it
+      with CompleteFileDialog, at once from inside this call or later. */
+  using FileDialogResponder = std::function<void(const FileDialogRequest&)>;
+  /** A file dialog's outcome: on OK the chosen full path and its folder followed by "/"; on Cancel an
+      empty file name and the starting folder as it was given. */
+  using FileDialogCompletionHandler = std::function<void(const std::string& fileName, const std::string& path)>;
   using MsgBoxCompletionHandler = std::function<void(EMsgBoxResult)>;
 
   /** Without a platform the canvas is an off-screen one. */
@@ -339,14 +343,19 @@ public:
   /** The user cancels the field: nothing is delivered. */
   void DismissTextEntry();
 
-  /** A modal file dialog. It takes fileName (when not empty) as the proposed file and path (when not
-      empty) as the starting folder, and empties fileName. On OK fileName becomes the chosen full path
-      and path its folder followed by "/"; on Cancel fileName stays empty. The answer comes from the
-      responder; without one every dialog is cancelled. */
-  void PromptForFile(std::string& fileName, std::string& path, EFileAction action = EFileAction::Open, const char* extensions = "");
+  /** A file dialog that proposes fileName (when not empty) and starts in path (when not empty). It
+      does not wait: the responder shows it, and its answer (CompleteFileDialog) calls the completion
+      handler. Without a responder, or while another dialog is open, it is cancelled at once. */
+  void PromptForFile(const std::string& fileName, const std::string& path, EFileAction action, const char* extensions,
+                     FileDialogCompletionHandler completion);
   void SetFileDialogResponder(FileDialogResponder responder) { mFileDialogResponder = std::move(responder); }
   /** The last request a file dialog got; empty before the first. */
   const std::optional<FileDialogRequest>& GetLastFileDialogRequest() const { return mLastFileDialog; }
+  bool HasPendingFileDialog() const { return mFileDialog.has_value(); }
+  /** The user answers the open file dialog: the chosen full path, or nothing (or an empty path) for
+      Cancel. A save dialog keeps the name within the allowed extensions. Nothing happens while no
+      dialog is open. */
+  void CompleteFileDialog(const std::optional<std::string>& answer);
 
   /** A message box; it stays pending until the user answers it with CompleteMessageBox, which calls the
       handler. Returns kNoResult, as the answer comes later. */
@@ -390,6 +399,12 @@ private:
     std::string mCaption;
     EMsgBoxType mType = EMsgBoxType::kMB_OK;
     MsgBoxCompletionHandler mHandler;
+  };
+
+  struct PendingFileDialog
+  {
+    FileDialogRequest mRequest;
+    FileDialogCompletionHandler mHandler;
   };
 
   struct LayerContext
@@ -471,6 +486,7 @@ private:
   std::optional<PendingMessageBox> mMessageBox;
   FileDialogResponder mFileDialogResponder;
   std::optional<FileDialogRequest> mLastFileDialog;
+  std::optional<PendingFileDialog> mFileDialog; // dropped unanswered with the window
 };
 
 } // namespace iplug::igraphics

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-// The modal file dialog and the message box, answered by the platform (or a test).
+// The file dialog and the message box, answered by the platform (or a test).
 
 namespace iplug::igraphics
 {
@@ -27,28 +27,46 @@ bool IsListedExtension(std::string_view extensions, std::string_view ext)
 
 } // namespace
 
-void IGraphics::PromptForFile(std::string& fileName, std::string& path, EFileAction action, const char* extensions)
+void IGraphics::PromptForFile(const std::string& fileName, const std::string& path, EFileAction action, const char* extensions,
+                              FileDialogCompletionHandler completion)
 {
   FileDialogRequest request{action, fileName, path, extensions ? extensions : ""};
   mLastFileDialog = request;
-  fileName.clear();
-  const std::optional<std::string> answer = mFileDialogResponder ? mFileDialogResponder(request) : std::nullopt;
-  if (!answer || answer->empty())
-    return;
-
-  std::string chosen = *answer;
-  if (action == EFileAction::Save && !request.mExtensions.empty())
+  if (mFileDialog || !mFileDialogResponder)
   {
-    // The save dialog keeps the name within the allowed extensions: it adds the first one when the
-    // typed name has none of them.
-    const std::string first = request.mExtensions.substr(0, request.mExtensions.find(' '));
-    const std::string ext = std::filesystem::path(chosen).extension().string();
-    if (ext.empty() || !IsListedExtension(request.mExtensions, std::string_view(ext).substr(1)))
-      chosen += "." + first;
+    if (completion)
+      completion({}, request.mStartDir);
+    return;
   }
-  fileName = chosen;
-  const size_t slash = chosen.find_last_of("/\\");
-  path = slash == std::string::npos ? std::string() : chosen.substr(0, slash) + "/";
+  mFileDialog = PendingFileDialog{request, std::move(completion)};
+  mFileDialogResponder(request);
+}
+
+void IGraphics::CompleteFileDialog(const std::optional<std::string>& answer)
+{
+  if (!mFileDialog)
+    return;
+  const PendingFileDialog dialog = std::move(*mFileDialog);
+  mFileDialog.reset();
+  const FileDialogRequest& request = dialog.mRequest;
+  std::string chosen = answer.value_or(std::string());
+  std::string folder = request.mStartDir;
+  if (!chosen.empty())
+  {
+    if (request.mAction == EFileAction::Save && !request.mExtensions.empty())
+    {
+      // The save dialog keeps the name within the allowed extensions: it adds the first one when the
+      // typed name has none of them.
+      const std::string first = request.mExtensions.substr(0, request.mExtensions.find(' '));
+      const std::string ext = std::filesystem::path(chosen).extension().string();
+      if (ext.empty() || !IsListedExtension(request.mExtensions, std::string_view(ext).substr(1)))
+        chosen += "." + first;
+    }
+    const size_t slash = chosen.find_last_of("/\\");
+    folder = slash == std::string::npos ? std::string() : chosen.substr(0, slash) + "/";
+  }
+  if (dialog.mHandler)
+    dialog.mHandler(chosen, folder);
 }
 
 EMsgBoxResult IGraphics::ShowMessageBox(const char* str, const char* caption, EMsgBoxType type, MsgBoxCompletionHandler completionHandler)

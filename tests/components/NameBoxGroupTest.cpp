@@ -57,6 +57,18 @@ protected:
     mGraphics.OnMouseDown(r.MW(), r.MH(), IMouseMod(false, true));
     mGraphics.OnMouseUp(r.MW(), r.MH(), IMouseMod(false, true));
   }
+
+  /** The group selector's rename field, opened with a double click or through its "Edit" item. */
+  void OpenRenameField(bool viaDoubleClick)
+  {
+    if (viaDoubleClick)
+    {
+      mGraphics.OnMouseDblClick(kSelector.MW(), kSelector.MH(), IMouseMod(true));
+      return;
+    }
+    RightClick(kSelector);
+    ASSERT_TRUE(mGraphics.ChoosePopupMenuItem(0));
+  }
 };
 
 TEST_F(NameBoxGroupTest, NameBoxAnswersOnlyADoubleClickAndSendsTheTypedTextWithItsNul)
@@ -199,15 +211,7 @@ TEST_F(NameBoxGroupTest, RenameSendsTheNineNamesAsOneFlatBlockOfItsExactSize)
   for (const Case& c : cases)
   {
     mDelegate.mMessages.clear();
-    if (c.viaDoubleClick)
-    {
-      mGraphics.OnMouseDblClick(kSelector.MW(), kSelector.MH(), IMouseMod(true));
-    }
-    else
-    {
-      RightClick(kSelector);
-      ASSERT_TRUE(mGraphics.ChoosePopupMenuItem(0));
-    }
+    OpenRenameField(c.viaDoubleClick);
     ASSERT_EQ(mGraphics.GetControlInTextEntry(), selector);
     mGraphics.CompleteTextEntry(c.typed);
     names[2] = c.typed;
@@ -220,6 +224,38 @@ TEST_F(NameBoxGroupTest, RenameSendsTheNineNamesAsOneFlatBlockOfItsExactSize)
     EXPECT_EQ(DrawnText(selector), c.shownAfterDraw);
   }
   EXPECT_EQ(mDelegate.GetParam(kParamGroup)->Value(), 2.);
+}
+
+TEST_F(NameBoxGroupTest, TheRenameFieldHoldsTheStoredNameAndConfirmedUnchangedRenamesNothing)
+{
+  auto* selector = AttachSelector();
+  selector->SetGroupName(1, "Drums");
+  struct Case
+  {
+    double group;
+    bool viaDoubleClick;
+    const char* name;
+  };
+  const Case cases[] = {
+    {1., true, "Drums"},
+    {1., false, "Drums"},
+    {2., true, "group 2"}, // no name of its own: the display text
+    {2., false, "group 2"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.name) + (c.viaDoubleClick ? ", double click" : ", Edit"));
+    SelectGroup(c.group);
+    const std::string shown = std::string(c.name) + " ";
+    ASSERT_EQ(DrawnText(selector), shown);
+    OpenRenameField(c.viaDoubleClick);
+    ASSERT_EQ(mGraphics.GetControlInTextEntry(), selector);
+    EXPECT_EQ(mGraphics.GetTextEntryString(), c.name) << "the name without the blank that the box shows after it";
+    mGraphics.CompleteTextEntry(c.name);
+    EXPECT_TRUE(mDelegate.mMessages.empty()) << "nothing to publish";
+    EXPECT_EQ(selector->GetGroupName(static_cast<int>(c.group)), c.name);
+    EXPECT_EQ(DrawnText(selector), shown);
+  }
 }
 
 TEST_F(NameBoxGroupTest, NeitherBoxDrawsAFrameOrALight)

@@ -298,21 +298,27 @@ TEST_F(IGraphicsEvents, ModalFileDialogAndPendingMessageBox)
 {
   std::string file = "/a/b/x.fxp";
   std::string path;
-  mGraphics.PromptForFile(file, path, EFileAction::Save, "fxp");
+  const auto prompt = [&](EFileAction action) {
+    mGraphics.PromptForFile(file, path, action, "fxp", [&](const std::string& chosen, const std::string& folder) {
+      file = chosen;
+      path = folder;
+    });
+  };
+  prompt(EFileAction::Save);
   EXPECT_TRUE(file.empty()); // no responder: cancelled
   ASSERT_TRUE(mGraphics.GetLastFileDialogRequest().has_value());
   EXPECT_EQ(mGraphics.GetLastFileDialogRequest()->mProposedFile, "/a/b/x.fxp");
 
-  mGraphics.SetFileDialogResponder([](const IGraphics::FileDialogRequest& r) -> std::optional<std::string> {
-    return r.mAction == EFileAction::Save ? "/tmp/presets/warm" : "/tmp/presets/warm.fxp";
+  mGraphics.SetFileDialogResponder([this](const IGraphics::FileDialogRequest& r) {
+    mGraphics.CompleteFileDialog(r.mAction == EFileAction::Save ? "/tmp/presets/warm" : "/tmp/presets/warm.fxp");
   });
   file = "x.fxp";
   path = "/a/b/x.fxp";
-  mGraphics.PromptForFile(file, path, EFileAction::Save, "fxp");
+  prompt(EFileAction::Save);
   EXPECT_EQ(mGraphics.GetLastFileDialogRequest()->mStartDir, "/a/b/x.fxp");
   EXPECT_EQ(file, "/tmp/presets/warm.fxp"); // the save dialog adds the allowed extension
   EXPECT_EQ(path, "/tmp/presets/");
-  mGraphics.PromptForFile(file, path, EFileAction::Open, "fxp");
+  prompt(EFileAction::Open);
   EXPECT_EQ(file, "/tmp/presets/warm.fxp");
 
   EMsgBoxResult answer = EMsgBoxResult::kNoResult;
@@ -342,10 +348,9 @@ TEST_F(IGraphicsEvents, SaveDialogKeepsTheNameWithinTheAllowedExtensions)
                         {"/p/warm.", "/p/warm..fxp"}};
   for (const Case& c : cases)
   {
-    mGraphics.SetFileDialogResponder([&c](const IGraphics::FileDialogRequest&) -> std::optional<std::string> { return c.typed; });
+    mGraphics.SetFileDialogResponder([this, &c](const IGraphics::FileDialogRequest&) { mGraphics.CompleteFileDialog(c.typed); });
     std::string file;
-    std::string path;
-    mGraphics.PromptForFile(file, path, EFileAction::Save, "fxp fxb");
+    mGraphics.PromptForFile({}, {}, EFileAction::Save, "fxp fxb", [&file](const std::string& chosen, const std::string&) { file = chosen; });
     EXPECT_EQ(file, c.saved) << c.typed;
   }
 }

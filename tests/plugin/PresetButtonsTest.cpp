@@ -32,7 +32,7 @@ protected:
     ASSERT_TRUE(mPlug->OpenWindow());
     UI().SetFileDialogResponder([this](const IGraphics::FileDialogRequest& request) {
       mRequests.push_back(request);
-      return mAnswer;
+      UI().CompleteFileDialog(mAnswer);
     });
   }
   void TearDown() override
@@ -135,7 +135,7 @@ TEST_F(PresetButtonsTest, LoadBringsBackTheValuesTheWindowShowsThemAndKeepsNames
     ASSERT_TRUE(other->OpenWindow());
     other->GetExchange().setGroupName(2, "Kept");
     other->GetExchange().setInstanceName("Kept too");
-    other->GetUI()->SetFileDialogResponder([&file](const IGraphics::FileDialogRequest&) { return std::optional(file); });
+    other->GetUI()->SetFileDialogResponder([&other, &file](const IGraphics::FileDialogRequest&) { other->GetUI()->CompleteFileDialog(file); });
     other->GetUI()->OnMouseDown(kLoadX, kButtonY, IMouseMod(true));
     EXPECT_NEAR(other->GetParam(kAge)->Value(), 12., 1e-5) << "a float in the file";
     EXPECT_EQ(other->GetParam(kConsoleType)->Value(), kModelTube);
@@ -184,6 +184,50 @@ TEST_F(PresetButtonsTest, LoadTakesAnotherVersionsFileAndRefusesAnotherPlugInsFi
     mAnswer = path;
     Click(kLoadX, kButtonY);
     EXPECT_NEAR(mPlug->GetParam(kAge)->Value(), c.age, 1e-5) << c.what;
+  }
+}
+
+TEST_F(PresetButtonsTest, TheSaveHappensWhenTheDialogAnswersNotWhenItOpens)
+{
+  // A dialog that stays open until the test answers it.
+  UI().SetFileDialogResponder([this](const IGraphics::FileDialogRequest& request) { mRequests.push_back(request); });
+  const std::string file = PathOf("later.fxp");
+  Click(kSaveX, kButtonY);
+  ASSERT_EQ(mRequests.size(), 1u);
+  EXPECT_TRUE(UI().HasPendingFileDialog());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(RememberedPath().empty());
+  UI().CompleteFileDialog(file);
+  EXPECT_EQ(std::filesystem::file_size(file), 128u);
+  EXPECT_EQ(RememberedPath(), file);
+}
+
+TEST_F(PresetButtonsTest, ASaveThatFailsSaysSoInAnOkBox)
+{
+  std::ofstream(PathOf("plain")) << "x";
+  struct Case
+  {
+    const char* what;
+    std::string path;
+    bool fails;
+  };
+  const Case cases[] = {
+    {"a folder that is a plain file", PathOf("plain") + "/x.fxp", true},
+    {"a folder that does not exist", PathOf("none") + "/x.fxp", true},
+    {"a writable folder", PathOf("saved.fxp"), false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    mAnswer = c.path;
+    Click(kSaveX, kButtonY);
+    ASSERT_EQ(UI().HasPendingMessageBox(), c.fails);
+    if (!c.fails)
+      continue;
+    EXPECT_EQ(UI().GetMessageBoxText(), c.path);
+    EXPECT_EQ(UI().GetMessageBoxCaption(), "The preset could not be saved");
+    EXPECT_EQ(UI().GetMessageBoxType(), EMsgBoxType::kMB_OK);
+    UI().CompleteMessageBox(EMsgBoxResult::kOK);
   }
 }
 

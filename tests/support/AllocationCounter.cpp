@@ -11,6 +11,7 @@ namespace
 {
 
 thread_local bool tCounting = false;
+thread_local std::size_t tFailFromSize = 0; // 0: none fails
 std::atomic<int> gCount{0};
 std::atomic<int> gLockCount{0};
 
@@ -36,6 +37,7 @@ void Clear()
   gCount = 0;
   gLockCount = 0;
 }
+void FailAllocationsFromSizeOnThisThread(std::size_t bytes) { tFailFromSize = bytes; }
 } // namespace allocation_counter
 
 // std::mutex, WDL_Mutex and the C library's own locks all come here.
@@ -59,6 +61,8 @@ void* operator new(std::size_t size)
 {
   if (tCounting)
     ++gCount;
+  if (tFailFromSize != 0 && size >= tFailFromSize)
+    throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1))
     return p;
   throw std::bad_alloc();

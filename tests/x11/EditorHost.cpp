@@ -67,11 +67,36 @@ void RunLoop::RunOnce(Clock::time_point until)
   for (const Timer& due : timers)
   {
     const auto it = std::find_if(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.mHandler == due.mHandler; });
-    if (it == mTimers.end() || it->mDue > now)
-      continue;
-    it->mDue = now + it->mInterval;
-    due.mHandler->onTimer();
+    if (it != mTimers.end() && it->mDue <= now)
+    {
+      it->mDue = now + it->mInterval;
+      Fire(due.mHandler);
+    }
   }
+}
+
+void RunLoop::Fire(Linux::ITimerHandler* handler)
+{
+  const auto it = std::find_if(mTimers.begin(), mTimers.end(), [handler](const Timer& t) { return t.mHandler == handler; });
+  if (it == mTimers.end())
+    return;
+  ++it->mFired;
+  handler->onTimer();
+}
+
+void RunLoop::FireTimers()
+{
+  const std::vector<Timer> timers = mTimers;
+  for (const Timer& timer : timers)
+    Fire(timer.mHandler);
+}
+
+bool RunLoop::InputWaiting() const
+{
+  std::vector<pollfd> fds;
+  for (const Handler& h : mHandlers)
+    fds.push_back({h.mFD, POLLIN, 0});
+  return poll(fds.data(), fds.size(), 0) > 0;
 }
 
 void RunLoop::RunFor(int milliseconds)
@@ -93,9 +118,27 @@ bool RunLoop::RunUntil(const std::function<bool()>& condition, int timeoutMs)
   return true;
 }
 
+bool RunLoop::Settle(int timeoutMs)
+{
+  std::vector<std::pair<Linux::ITimerHandler*, int>> start;
+  for (const Timer& timer : mTimers)
+    start.emplace_back(timer.mHandler, timer.mFired);
+  return RunUntil(
+    [this, &start] {
+      for (const auto& [handler, fired] : start)
+      {
+        const auto it = std::find_if(mTimers.begin(), mTimers.end(), [h = handler](const Timer& t) { return t.mHandler == h; });
+        if (it != mTimers.end() && it->mFired < fired + 2)
+          return false;
+      }
+      return !InputWaiting();
+    },
+    timeoutMs);
+}
+
 // --- EditorWindow ---------------------------------------------------------------------------------
 
-EditorWindow::EditorWindow(Vst::IEditController& controller, RunLoop& loop)
+EditorWindow::EditorWindow(Vst::IEditController& controller, RunLoop& loop, bool attach)
 : mLoop(loop)
 {
   mView = owned(controller.createView(Vst::ViewType::kEditor));
@@ -115,8 +158,26 @@ EditorWindow::EditorWindow(Vst::IEditController& controller, RunLoop& loop)
                           CWOverrideRedirect | CWBackPixel, &attributes);
   XMapWindow(mDisplay, mWindow);
   XSync(mDisplay, False);
-  if (mView->attached(reinterpret_cast<void*>(mWindow), kPlatformTypeX11EmbedWindowID) != kResultOk)
+  if (attach && Attach() != kResultOk)
     throw std::runtime_error("the editor did not attach");
+}
+
+tresult EditorWindow::Attach()
+{
+  return mView->attached(reinterpret_cast<void*>(mWindow), kPlatformTypeX11EmbedWindowID);
+}
+
+void EditorWindow::DestroyWindow()
+{
+  XDestroyWindow(mDisplay, mWindow);
+  XSync(mDisplay, False);
+  mWindow = 0;
+}
+
+void EditorWindow::KillEditorConnection()
+{
+  XKillClient(mDisplay, EditorChild());
+  XSync(mDisplay, False);
 }
 
 EditorWindow::~EditorWindow()
@@ -127,7 +188,8 @@ EditorWindow::~EditorWindow()
     mView->setFrame(nullptr);
     mView = nullptr;
   }
-  XDestroyWindow(mDisplay, mWindow);
+  if (mWindow)
+    XDestroyWindow(mDisplay, mWindow);
   XCloseDisplay(mDisplay);
 }
 

@@ -29,7 +29,13 @@ public:
   /** Serves descriptors and timers for that long. */
   void RunFor(int milliseconds);
   /** Serves them until the condition holds; false when it did not within the time. */
-  bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+  /** Serves them until every timer has run twice since the call and no descriptor has input waiting:
+      what was sent to the window has been read and drawn, and the idle work has seen it. False when
+      that did not come within the time. */
+  bool Settle(int timeoutMs = 10000);
+  /** Runs every timer once now, before any descriptor is read: a host that draws before it reads. */
+  void FireTimers();
 
   size_t NumEventHandlers() const { return mHandlers.size(); }
   size_t NumTimers() const { return mTimers.size(); }
@@ -46,9 +52,13 @@ private:
     Linux::ITimerHandler* mHandler;
     std::chrono::milliseconds mInterval;
     Clock::time_point mDue;
+    int mFired = 0;
   };
   /** One round: waits for a descriptor or the next timer, at most until `until`, and serves them. */
   void RunOnce(Clock::time_point until);
+  /** Runs the timer if it is still registered. */
+  void Fire(Linux::ITimerHandler* handler);
+  bool InputWaiting() const;
 
   std::vector<Handler> mHandlers;
   std::vector<Timer> mTimers;
@@ -59,7 +69,8 @@ private:
 class EditorWindow : public U::ImplementsNonDestroyable<U::Directly<IPlugFrame>>
 {
 public:
-  EditorWindow(Vst::IEditController& controller, RunLoop& loop);
+  /** The editor is attached at once, or the constructor throws; with attach false the test attaches. */
+  EditorWindow(Vst::IEditController& controller, RunLoop& loop, bool attach = true);
   ~EditorWindow();
   EditorWindow(const EditorWindow&) = delete;
   EditorWindow& operator=(const EditorWindow&) = delete;
@@ -68,6 +79,12 @@ public:
   tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override;
 
   IPlugView& View() { return *mView; }
+  /** The view's attached() into the host's window. */
+  tresult Attach();
+  /** The host destroys its window with the editor in it, before it calls removed(). */
+  void DestroyWindow();
+  /** The X server drops the editor's own connection, as xkill on the editor's window does. */
+  void KillEditorConnection();
   unsigned long Window() const { return mWindow; }
   /** The editor's own window inside the host's; 0 when there is none. */
   unsigned long EditorChild() const;

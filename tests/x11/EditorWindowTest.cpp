@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -17,7 +20,9 @@
 #include "host/PluginHost.h"
 #include "host/Snapshot.h"
 #include "igraphics/IGraphics.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "support/AllocationCounter.h"
 #include "tests/vst3/VST3Instance.h"
 #include "tests/x11/EditorHost.h"
 #include "tests/x11/XSession.h"
@@ -53,7 +58,24 @@ CairoSurfacePtr OffscreenWindow(const std::string& name, double scale,
   return LoadPng(path);
 }
 
-/** Our host, a VST3 instance of the bundle and its editor in a window on a private X server. */
+/** One block of a loud sine with the transport playing or stopped; the values the plug-in changed itself. */
+std::vector<std::pair<ParamID, ParamValue>> ProcessBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr)
+{
+  constexpr int32 kFrames = 480;
+  std::vector<double> left(kFrames), right(kFrames), outL(kFrames), outR(kFrames);
+  for (int32 i = 0; i < kFrames; ++i)
+    left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
+  vst3_test::HostBlock<double> block({left.data(), right.data()}, {outL.data(), outR.data()}, kFrames);
+  block.context.state = playing ? ProcessContext::kPlaying : 0;
+  vst3_test::BlockChanges out;
+  block.data.inputParameterChanges = in;
+  block.data.outputParameterChanges = out.Get();
+  EXPECT_EQ(plug.Processor().process(block.data), kResultOk);
+  return vst3_test::ReadChanges(*out.Get());
+}
+
+/** Our host, a VST3 instance of the bundle and its editor in a window on a private X server. Whatever the
+    tests wait for, they wait for it to be seen (a value, a window's size, the pixels), never for a time. */
 class EditorWindowTest : public ::testing::Test
 {
 protected:
@@ -63,9 +85,7 @@ protected:
     mPlug = std::make_unique<VST3Instance>();
     // The pointer starts away from the window, so that nothing shows its mouse-over look.
     Xdo({"mousemove", "1500", "1100"});
-    mWindow = std::make_unique<EditorWindow>(mPlug->Controller(), mLoop);
-    // The first frames and the first idle ticks.
-    mLoop.RunFor(200);
+    OpenEditor();
   }
 
   void TearDown() override
@@ -73,6 +93,13 @@ protected:
     mWindow.reset();
     mPlug.reset();
     mXvfb.reset();
+  }
+
+  virtual void OpenEditor()
+  {
+    mWindow = std::make_unique<EditorWindow>(mPlug->Controller(), mLoop);
+    // The first frames and the first idle ticks.
+    ASSERT_TRUE(mLoop.Settle());
   }
 
   /** xdotool with these arguments, while our host's loop keeps serving the window (as a host would, so
@@ -87,14 +114,21 @@ protected:
   void Run(const std::vector<std::string>& command)
   {
     Program program(command);
-    ASSERT_TRUE(mLoop.RunUntil([&program] { return program.Finished(); }, 10000)) << command.front() << " hangs";
+    ASSERT_TRUE(mLoop.RunUntil([&program] { return program.Finished(); })) << command.front() << " hangs";
     ASSERT_EQ(program.ExitStatus(), 0) << command.front() << " failed";
-    mLoop.RunFor(150);
+    ASSERT_TRUE(mLoop.Settle());
   }
 
   CairoSurfacePtr Shot(const std::string& name = {})
   {
     return Screenshot(mWindow->Window(), name.empty() ? std::string() : OutputPath(name));
+  }
+
+  /** The window's pixels once the condition holds for them (or the last ones after a generous time). */
+  CairoSurfacePtr ShotWhen(const std::function<bool(CairoSurfacePtr&)>& condition, const std::string& name = {})
+  {
+    return ScreenshotWhen(
+      mWindow->Window(), condition, [this] { mLoop.RunFor(20); }, name.empty() ? std::string() : OutputPath(name));
   }
 
   double PlainValue(ParamID tag)
@@ -111,8 +145,8 @@ protected:
 
 TEST_F(EditorWindowTest, TheWindowShowsTheOffscreenPixels)
 {
-  CairoSurfacePtr screen = Shot("x11-editor-window.png");
   CairoSurfacePtr offscreen = OffscreenWindow("x11-editor-offscreen.png", 1.);
+  CairoSurfacePtr screen = ShotWhen([&](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen) == 0; }, "x11-editor-window.png");
   EXPECT_EQ(mWindow->SizeOf(mWindow->EditorChild()), std::make_pair(800, 600));
   EXPECT_EQ(CountDifferentPixels(screen, offscreen), 0)
     << "see " << OutputPath("x11-editor-window.png") << " and " << OutputPath("x11-editor-offscreen.png");
@@ -122,6 +156,7 @@ TEST_F(EditorWindowTest, DraggingTheInputKnobUpNinetySixPixelsGivesPlusTwentyDb)
 {
   // Above the value text in the knob's middle, which would open the value prompt instead.
   Xdo({"mousemove", "96", "192", "mousedown", "1", "mousemove", "96", "96", "mouseup", "1"});
+  mLoop.RunUntil([this] { return PlainValue(kInputGain) == 20.; });
   EXPECT_DOUBLE_EQ(PlainValue(kInputGain), 20.);
   // The gesture reached the host as one edit, ending at the top of the range.
   const auto& edits = mPlug->Handler().mEdits;
@@ -145,30 +180,32 @@ TEST_F(EditorWindowTest, TheShareMenuSendsTheKnobToTheGroupAndItsLightTurnsAmber
   CairoSurfacePtr before = Shot();
   ASSERT_FALSE(PixelAt(before, 96, 281) == kAmber);
 
-  Xdo({"mousemove", "96", "192", "click", "3"});
-  CairoSurfacePtr menu = Shot("x11-share-menu.png");
   // The menu hangs from the pointer: a panel of its own where the knob was, with two rows of text.
-  const int changed = CountDifferentPixels(before, menu, 96, 192, 216, 244);
-  EXPECT_GT(changed, 120 * 52 / 2) << "no menu below the pointer; see " << OutputPath("x11-share-menu.png");
+  const auto menuShown = [&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s, 96, 192, 216, 244) > 120 * 52 / 2; };
+  Xdo({"mousemove", "96", "192", "click", "3"});
+  CairoSurfacePtr menu = ShotWhen(menuShown, "x11-share-menu.png");
+  EXPECT_TRUE(menuShown(menu)) << "no menu below the pointer; see " << OutputPath("x11-share-menu.png");
   EXPECT_EQ(PlainValue(kInputGain), 0.) << "a right click leaves the value alone";
 
   // "Send to group" is the first row, "Send to all" the second.
   Xdo({"mousemove", "140", "207", "click", "1"});
-  CairoSurfacePtr after = Shot("x11-share-amber.png");
+  CairoSurfacePtr after = ShotWhen([&before](CairoSurfacePtr& s) {
+    return PixelAt(s, 96, 281) == kAmber && CountDifferentPixels(before, s, 96, 192, 216, 244) == 0;
+  }, "x11-share-amber.png");
   EXPECT_TRUE(PixelAt(after, 96, 281) == kAmber);
   EXPECT_EQ(CountDifferentPixels(before, after, 96, 192, 216, 244), 0) << "the menu is gone";
   // The core put the parameter in the group list: its idle refresh keeps the light amber.
-  mLoop.RunFor(100);
+  ASSERT_TRUE(mLoop.Settle());
   CairoSurfacePtr later = Shot();
   EXPECT_TRUE(PixelAt(later, 96, 281) == kAmber);
 
   // Chosen again, it leaves the group and the light goes out (the list is the process's, so this also
   // leaves it as it was for whatever runs next in this process).
   Xdo({"mousemove", "96", "192", "click", "3"});
+  ShotWhen(menuShown);
   Xdo({"mousemove", "140", "207", "click", "1"});
   Xdo({"mousemove", "1500", "1100"});
-  mLoop.RunFor(100);
-  CairoSurfacePtr off = Shot();
+  CairoSurfacePtr off = ShotWhen([&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s) == 0; });
   EXPECT_EQ(CountDifferentPixels(before, off), 0);
 }
 
@@ -179,11 +216,11 @@ TEST_F(EditorWindowTest, EscapeAndAClickOutsideDismissTheMenu)
                                                   std::vector<std::string>{"mousemove", "700", "100", "click", "1"}})
   {
     Xdo({"mousemove", "96", "192", "click", "3"});
-    CairoSurfacePtr open = Shot();
+    CairoSurfacePtr open = ShotWhen([&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s, 96, 192, 216, 244) > 0; });
     ASSERT_GT(CountDifferentPixels(before, open, 96, 192, 216, 244), 0);
     Xdo(dismiss);
     Xdo({"mousemove", "1500", "1100"});
-    CairoSurfacePtr closed = Shot();
+    CairoSurfacePtr closed = ShotWhen([&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s) == 0; });
     EXPECT_EQ(CountDifferentPixels(before, closed), 0) << dismiss.front();
   }
 }
@@ -191,6 +228,9 @@ TEST_F(EditorWindowTest, EscapeAndAClickOutsideDismissTheMenu)
 TEST_F(EditorWindowTest, TheNameBoxTakesATypedName)
 {
   const std::string name = "Bühne 7";
+  CairoSurfacePtr offscreen = OffscreenWindow("x11-name-box-offscreen.png", 1., [&name](ZorvekQuindrelle& plug) {
+    dynamic_cast<ZCaptionControl*>(plug.GetUI()->GetControlWithTag(kCtrlTagInstanceName))->SetText(name.c_str());
+  });
   // A layout with a key for ü: otherwise xdotool maps one for the moment of the key press, and a
   // window that reads the press after the mapping is undone (a loaded machine) sees another letter.
   Run({"setxkbmap", "de"});
@@ -199,11 +239,8 @@ TEST_F(EditorWindowTest, TheNameBoxTakesATypedName)
   Xdo({"type", "--delay", "40", "Bühe 7"});
   Xdo({"key", "--delay", "40", "Left", "Left", "Left", "n", "End", "x", "BackSpace", "Return"});
   Xdo({"mousemove", "1500", "1100"});
-  CairoSurfacePtr screen = Shot("x11-name-box.png");
-
-  CairoSurfacePtr offscreen = OffscreenWindow("x11-name-box-offscreen.png", 1., [&name](ZorvekQuindrelle& plug) {
-    dynamic_cast<ZCaptionControl*>(plug.GetUI()->GetControlWithTag(kCtrlTagInstanceName))->SetText(name.c_str());
-  });
+  CairoSurfacePtr screen = ShotWhen(
+    [&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen, 458, 259, 608, 299) == 0; }, "x11-name-box.png");
   EXPECT_EQ(CountDifferentPixels(screen, offscreen, 458, 259, 608, 299), 0)
     << "see " << OutputPath("x11-name-box.png") << " and " << OutputPath("x11-name-box-offscreen.png");
   // The core took it as the instance's name: it is in the state.
@@ -215,9 +252,11 @@ TEST_F(EditorWindowTest, EscapeCancelsTheNameBox)
   CairoSurfacePtr before = Shot();
   Xdo({"mousemove", "533", "279", "click", "--repeat", "2", "--delay", "60", "1"});
   Xdo({"type", "--delay", "40", "Nope", "Escape"});
+  CairoSurfacePtr typing = ShotWhen([&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s, 458, 259, 608, 299) > 0; });
+  ASSERT_GT(CountDifferentPixels(before, typing, 458, 259, 608, 299), 0) << "no text field";
   Xdo({"key", "Escape"});
   Xdo({"mousemove", "1500", "1100"});
-  CairoSurfacePtr after = Shot();
+  CairoSurfacePtr after = ShotWhen([&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s) == 0; });
   EXPECT_EQ(CountDifferentPixels(before, after), 0);
   EXPECT_NE(mPlug->GetState().find("\"instanceName\":\"\""), std::string::npos);
 }
@@ -225,7 +264,12 @@ TEST_F(EditorWindowTest, EscapeCancelsTheNameBox)
 TEST_F(EditorWindowTest, TheCornerResizesTheHostWindowToOneAndAHalfAndBack)
 {
   // Pressed on the handle at (790, 590); the scale is the ratio of the pointer's position to that point.
+  const auto sized = [this](int width, int height) {
+    const auto size = std::make_pair(width, height);
+    return mLoop.RunUntil([&] { return mWindow->SizeOf(mWindow->Window()) == size && mWindow->SizeOf(mWindow->EditorChild()) == size; });
+  };
   Xdo({"mousemove", "790", "590", "mousedown", "1", "mousemove", "1185", "885", "mouseup", "1"});
+  sized(1200, 900);
   EXPECT_EQ(mWindow->SizeOf(mWindow->Window()), std::make_pair(1200, 900)) << "the host was asked to resize";
   EXPECT_EQ(mWindow->SizeOf(mWindow->EditorChild()), std::make_pair(1200, 900));
   ViewRect size;
@@ -233,23 +277,59 @@ TEST_F(EditorWindowTest, TheCornerResizesTheHostWindowToOneAndAHalfAndBack)
   EXPECT_EQ(size.getWidth(), 1200);
   EXPECT_EQ(size.getHeight(), 900);
   Xdo({"mousemove", "1500", "1100"});
-  CairoSurfacePtr big = Shot("x11-editor-window-1.5.png");
   CairoSurfacePtr offscreen = OffscreenWindow("x11-editor-offscreen-1.5.png", 1.5);
+  CairoSurfacePtr big = ShotWhen([&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen) == 0; },
+                                 "x11-editor-window-1.5.png");
   EXPECT_EQ(CountDifferentPixels(big, offscreen), 0)
     << "see " << OutputPath("x11-editor-window-1.5.png") << " and " << OutputPath("x11-editor-offscreen-1.5.png");
 
   // The handle now sits at 1.5 times its place; dragged back to where it began at scale 1.
   Xdo({"mousemove", "1185", "885", "mousedown", "1", "mousemove", "790", "590", "mouseup", "1"});
+  sized(800, 600);
   EXPECT_EQ(mWindow->SizeOf(mWindow->Window()), std::make_pair(800, 600));
   EXPECT_EQ(mWindow->SizeOf(mWindow->EditorChild()), std::make_pair(800, 600));
   // The limits of the configuration hold: 1600 x 1200 at most, however far the drag goes.
   Xdo({"mousemove", "790", "590", "mousedown", "1", "mousemove", "1590", "1190", "mouseup", "1"});
+  sized(1600, 1200);
   EXPECT_EQ(mWindow->SizeOf(mWindow->Window()), std::make_pair(1600, 1200));
   EXPECT_EQ(mWindow->View().canResize(), kResultFalse) << "the host may not resize the editor";
 }
 
-/** A stand-in for zenity, first on PATH: it writes each argument it got on a line of its own and answers
-    with the path in ZQ_FAKE_DIALOG_ANSWER, or cancels (status 1) when that is empty. */
+TEST_F(EditorWindowTest, TheContentScaleStaysWithinTheSizeLimits)
+{
+  FUnknownPtr<IPlugViewContentScaleSupport> scaling(&mWindow->View());
+  ASSERT_TRUE(scaling);
+  struct Case
+  {
+    float factor;
+    tresult result;
+    int width, height;
+  };
+  const Case cases[] = {
+    {1.5f, kResultTrue, 1200, 900},
+    {100.f, kResultTrue, 1600, 1200}, // twice the canvas: the largest window of the configuration
+    {0.1f, kResultTrue, 400, 300},    // half the canvas: the smallest
+    {std::numeric_limits<float>::infinity(), kInvalidArgument, 400, 300},
+    {std::numeric_limits<float>::quiet_NaN(), kInvalidArgument, 400, 300},
+    {-2.f, kInvalidArgument, 400, 300},
+    {1.f, kResultTrue, 800, 600},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.factor);
+    EXPECT_EQ(scaling->setContentScaleFactor(c.factor), c.result);
+    const auto expected = std::make_pair(c.width, c.height);
+    ViewRect size;
+    mWindow->View().getSize(&size);
+    EXPECT_EQ(std::make_pair(size.getWidth(), size.getHeight()), expected);
+    mLoop.RunUntil([&] { return mWindow->SizeOf(mWindow->EditorChild()) == expected; });
+    EXPECT_EQ(mWindow->SizeOf(mWindow->EditorChild()), expected);
+  }
+}
+
+/** A stand-in for zenity, first on PATH: it writes its process id and each argument it got on a line
+    of its own, waits as long as it was told, and answers with the path it was given, or cancels (status
+    1) when that is empty. */
 class FakeDialogProgram
 {
 public:
@@ -258,20 +338,30 @@ public:
   {
     std::filesystem::create_directories(mDir);
     std::ofstream(mDir / "zenity") << "#!/bin/sh\n"
+                                     "echo $$ > \"$ZQ_FAKE_DIALOG_PID\"\n"
                                      "printf '%s\\n' \"$@\" > \"$ZQ_FAKE_DIALOG_ARGS\"\n"
+                                     "sleep \"$ZQ_FAKE_DIALOG_DELAY\"\n"
                                      "[ -n \"$ZQ_FAKE_DIALOG_ANSWER\" ] || exit 1\n"
                                      "printf '%s\\n' \"$ZQ_FAKE_DIALOG_ANSWER\"\n";
     std::filesystem::permissions(mDir / "zenity", std::filesystem::perms::owner_all);
     mOldPath = std::getenv("PATH");
     setenv("PATH", (mDir.string() + ":" + mOldPath).c_str(), 1);
     setenv("ZQ_FAKE_DIALOG_ARGS", (mDir / "args").c_str(), 1);
+    setenv("ZQ_FAKE_DIALOG_PID", (mDir / "pid").c_str(), 1);
   }
   ~FakeDialogProgram()
   {
     setenv("PATH", mOldPath.c_str(), 1);
     std::filesystem::remove_all(mDir);
   }
-  void Answer(const std::string& path) { setenv("ZQ_FAKE_DIALOG_ANSWER", path.c_str(), 1); }
+  /** The next dialog answers with the path (empty: Cancel) after that many seconds. */
+  void Answer(const std::string& path, int delaySeconds = 0)
+  {
+    std::filesystem::remove(mDir / "pid");
+    std::filesystem::remove(mDir / "args");
+    setenv("ZQ_FAKE_DIALOG_ANSWER", path.c_str(), 1);
+    setenv("ZQ_FAKE_DIALOG_DELAY", std::to_string(delaySeconds).c_str(), 1);
+  }
   std::vector<std::string> Arguments() const
   {
     std::vector<std::string> lines;
@@ -279,6 +369,19 @@ public:
     for (std::string line; std::getline(in, line);)
       lines.push_back(line);
     return lines;
+  }
+  /** The dialog's process; 0 before it started. */
+  pid_t Pid() const
+  {
+    pid_t pid = 0;
+    std::ifstream(mDir / "pid") >> pid;
+    return pid;
+  }
+  /** The dialog has ended and the window has taken its process back. */
+  bool Reaped() const
+  {
+    const pid_t pid = Pid();
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
   }
   const std::filesystem::path& Dir() const { return mDir; }
 
@@ -301,6 +404,7 @@ TEST_F(DesktopFileDialogTest, SaveAsksTheDesktopDialogWithAnArgumentVector)
   std::filesystem::create_directories(mDialog.Dir() / "my presets");
   mDialog.Answer(chosen);
   Xdo({"mousemove", "694", "562", "click", "1"});
+  ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Reaped(); }));
   EXPECT_EQ(mDialog.Arguments(),
             (std::vector<std::string>{"--file-selection", "--title=Save (*.fxp)", "--save", "--file-filter=*.fxp"}));
   ASSERT_TRUE(std::filesystem::exists(chosen + ".fxp")) << "the save dialog adds the extension";
@@ -309,10 +413,138 @@ TEST_F(DesktopFileDialogTest, SaveAsksTheDesktopDialogWithAnArgumentVector)
   // The next SAVE starts from the file saved last; a cancelled one writes nothing.
   mDialog.Answer("");
   Xdo({"mousemove", "694", "562", "click", "1"});
+  ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Reaped(); }));
   EXPECT_EQ(mDialog.Arguments(), (std::vector<std::string>{"--file-selection", "--title=Save (*.fxp)", "--save",
                                                            "--filename=" + chosen + ".fxp", "--file-filter=*.fxp"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDialog.Dir() / "my presets"),
                           std::filesystem::directory_iterator()), 1);
+}
+
+/** A timer of the host's own, which counts its ticks. */
+class CountingTimer : public U::ImplementsNonDestroyable<U::Directly<Linux::ITimerHandler>>
+{
+public:
+  void PLUGIN_API onTimer() override { ++mTicks; }
+  int mTicks = 0;
+};
+
+TEST_F(DesktopFileDialogTest, TheHostsLoopRunsOnWhileTheDialogIsOpen)
+{
+  CountingTimer hostTimer;
+  mLoop.registerTimer(&hostTimer, 10);
+  const std::string chosen = (mDialog.Dir() / "slow.fxp").string();
+  mDialog.Answer(chosen, 2);
+  Xdo({"mousemove", "694", "562", "click", "1"});
+  const int ticksAtClick = hostTimer.mTicks;
+  ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Reaped(); }));
+  // About 200 while the dialog waits its two seconds; a host held inside the click would see none.
+  EXPECT_GE(hostTimer.mTicks - ticksAtClick, 20) << "the host's timer stopped while the dialog was open";
+  EXPECT_EQ(std::filesystem::file_size(chosen), 128u) << "the answer completes the save";
+  mLoop.unregisterTimer(&hostTimer);
+}
+
+TEST_F(DesktopFileDialogTest, ClosingTheWindowWithTheDialogOpenEndsTheDialog)
+{
+  const std::string never = (mDialog.Dir() / "never.fxp").string();
+  mDialog.Answer(never, 60);
+  Xdo({"mousemove", "694", "562", "click", "1"});
+  ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Pid() > 0; }));
+  mWindow.reset();
+  EXPECT_TRUE(mDialog.Reaped()) << "the dialog's process outlives the window";
+  EXPECT_FALSE(std::filesystem::exists(never));
+  // The instance plays on, and its window opens again.
+  ASSERT_EQ(mPlug->Prepare(48000., 480, 2), kResultOk);
+  ProcessBlock(*mPlug, true);
+  OpenEditor();
+  EXPECT_NE(mWindow->EditorChild(), 0u);
+}
+
+/** Neither zenity nor kdialog on PATH when the window opens, so SAVE shows the path field; the home folder
+    and the working directory are folders of the test's own. */
+class PathFieldTest : public EditorWindowTest
+{
+protected:
+  PathFieldTest()
+  : mDir(std::filesystem::temp_directory_path() / ("zq-path-field-" + std::to_string(getpid())))
+  , mHome(mDir / "home")
+  , mWork(mDir / "work")
+  , mOldHome(std::getenv("HOME") ? std::getenv("HOME") : "")
+  , mOldWork(std::filesystem::current_path())
+  {
+    std::filesystem::create_directories(mHome / "presets");
+    std::filesystem::create_directories(mWork);
+    std::filesystem::create_directories(mDir / "no-programs");
+    setenv("HOME", mHome.c_str(), 1);
+    std::filesystem::current_path(mWork);
+  }
+  ~PathFieldTest() override
+  {
+    std::filesystem::current_path(mOldWork);
+    setenv("HOME", mOldHome.c_str(), 1);
+    std::filesystem::remove_all(mDir);
+  }
+
+  void OpenEditor() override
+  {
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (mDir / "no-programs").c_str(), 1);
+    EditorWindowTest::OpenEditor();
+    setenv("PATH", path.c_str(), 1);
+  }
+
+  /** SAVE, then the proposed path replaced by the typed one and confirmed. */
+  void SaveAs(const std::string& typed, size_t proposedLength)
+  {
+    Xdo({"mousemove", "694", "562", "click", "1"});
+    // The field's white line, right of any text it holds.
+    CairoSurfacePtr field = ShotWhen([](CairoSurfacePtr& s) { return PixelAt(s, 660, 300) == Rgb{255, 255, 255}; });
+    ASSERT_TRUE(PixelAt(field, 660, 300) == (Rgb{255, 255, 255})) << "no path field";
+    if (proposedLength > 0)
+      Xdo({"key", "--repeat", std::to_string(proposedLength), "--delay", "2", "BackSpace"});
+    Xdo({"type", "--delay", "20", typed});
+    Xdo({"key", "Return"});
+  }
+
+  std::filesystem::path mDir, mHome, mWork;
+  std::string mOldHome;
+  std::filesystem::path mOldWork;
+};
+
+TEST_F(PathFieldTest, ATypedPathLiesInTheHomeFolderOrBesideThePresetNeverInTheWorkingDirectory)
+{
+  struct Step
+  {
+    const char* typed;
+    std::filesystem::path saved;
+  };
+  const Step steps[] = {
+    {"bare", mHome / "bare.fxp"},                 // nothing remembered yet: the home folder
+    {"~/presets/deep", mHome / "presets/deep.fxp"},
+    {"next", mHome / "presets/next.fxp"},         // beside the preset saved last
+  };
+  size_t proposed = 0; // the first field is empty; then it proposes the file saved last
+  for (const Step& s : steps)
+  {
+    SCOPED_TRACE(s.typed);
+    SaveAs(s.typed, proposed);
+    EXPECT_TRUE(mLoop.RunUntil([&s] { return std::filesystem::exists(s.saved); }));
+    proposed = s.saved.string().size();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(mWork)) << "a file in the host's working directory";
+}
+
+TEST_F(PathFieldTest, ASaveThatFailsSaysSoInAMessageBox)
+{
+  // A folder that is a plain file: nobody can write there, not even root.
+  std::ofstream(mHome / "plain") << "x";
+  SaveAs("~/plain/x", 0);
+  // Its one button, "OK", in amber at the lower right of the box.
+  const auto messageShown = [](CairoSurfacePtr& s) { return PixelAt(s, 492, 341) == kAmber; };
+  CairoSurfacePtr box = ShotWhen(messageShown, "x11-save-failed.png");
+  EXPECT_TRUE(messageShown(box)) << "no message; see " << OutputPath("x11-save-failed.png");
+  Xdo({"key", "Return"});
+  CairoSurfacePtr closed = ShotWhen([&messageShown](CairoSurfacePtr& s) { return !messageShown(s); });
+  EXPECT_FALSE(messageShown(closed)) << "Return answers the box";
 }
 
 TEST(EditorHostSample, ShowsTheEditorAsOurHostDoes)
@@ -327,10 +559,10 @@ TEST(EditorHostSample, ShowsTheEditorAsOurHostDoes)
     window = FindTopLevel(800, 600);
   }
   ASSERT_NE(window, 0u) << "no 800 x 600 editor window appeared";
-  // Its first frames.
-  usleep(500000);
-  CairoSurfacePtr screen = Screenshot(InnermostChild(window), OutputPath("x11-editorhost.png"));
   CairoSurfacePtr offscreen = OffscreenWindow("x11-editorhost-offscreen.png", 1.);
+  CairoSurfacePtr screen = ScreenshotWhen(
+    InnermostChild(window), [&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen, 0, 0, 799, 599) == 0; },
+    [] { usleep(20000); }, OutputPath("x11-editorhost.png"));
   // The host puts the editor into an 800 x 600 window of its own with a 1-pixel border, inside its
   // 800 x 600 window: the editor's last column and row lie under that window's edge.
   EXPECT_EQ(CountDifferentPixels(screen, offscreen, 0, 0, 799, 599), 0)
@@ -350,35 +582,19 @@ TEST(EditorWindowLifetime, FiftyOpeningsAndClosingsLeaveNothingBehind)
   VST3Instance plug;
   { // The first opening loads what stays loaded (fonts, libraries).
     EditorWindow window(plug.Controller(), loop);
-    loop.RunFor(50);
+    ASSERT_TRUE(loop.Settle());
   }
   const std::pair<int, int> before = ClientsAndFiles();
   for (int i = 0; i < 50; ++i)
   {
     EditorWindow window(plug.Controller(), loop);
-    loop.RunFor(20);
     ASSERT_NE(window.EditorChild(), 0u);
+    loop.FireTimers();
   }
   EXPECT_EQ(ClientsAndFiles(), before) << "X clients and open files";
   // Only the idle clock is left on the loop; the windows' handlers and frame timers are gone.
   EXPECT_EQ(loop.NumEventHandlers(), 0u);
   EXPECT_EQ(loop.NumTimers(), 1u);
-}
-
-/** One block of a loud sine with the transport playing or stopped; the values the plug-in changed itself. */
-std::vector<std::pair<ParamID, ParamValue>> ProcessBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr)
-{
-  constexpr int32 kFrames = 480;
-  std::vector<double> left(kFrames), right(kFrames), outL(kFrames), outR(kFrames);
-  for (int32 i = 0; i < kFrames; ++i)
-    left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
-  vst3_test::HostBlock<double> block({left.data(), right.data()}, {outL.data(), outR.data()}, kFrames);
-  block.context.state = playing ? ProcessContext::kPlaying : 0;
-  vst3_test::BlockChanges out;
-  block.data.inputParameterChanges = in;
-  block.data.outputParameterChanges = out.Get();
-  EXPECT_EQ(plug.Processor().process(block.data), kResultOk);
-  return vst3_test::ReadChanges(*out.Get());
 }
 
 TEST(EditorWindowLifetime, TheIdleTimerRunsOnWithTheWindowClosed)
@@ -394,15 +610,77 @@ TEST(EditorWindowLifetime, TheIdleTimerRunsOnWithTheWindowClosed)
   EXPECT_FALSE(ProcessBlock(plug, true).empty());
   { // The host hands its loop to the window only.
     EditorWindow window(plug.Controller(), loop);
-    loop.RunFor(100);
+    ASSERT_TRUE(loop.Settle());
   }
   EXPECT_FALSE(ProcessBlock(plug, true).empty());
-  loop.RunFor(100);
+  // Idle ticks see the transport playing.
+  ASSERT_TRUE(loop.Settle());
   // The transport stops: the next idle tick, with no window, switches automatic gain off.
   ProcessBlock(plug, false);
-  loop.RunFor(100);
-  ProcessBlock(plug, false);
-  EXPECT_TRUE(ProcessBlock(plug, false).empty()) << "automatic gain still moves the input gain";
+  EXPECT_TRUE(loop.RunUntil([&plug] { return ProcessBlock(plug, false).empty(); })) << "automatic gain still moves the input gain";
+}
+
+TEST(EditorWindowLifetime, AFailureWhileTheWindowOpensLeavesNoHalfOpenWindow)
+{
+  XvfbServer xvfb;
+  RunLoop loop;
+  VST3Instance plug;
+  ASSERT_EQ(plug.Prepare(48000., 480, 2), kResultOk);
+  EditorWindow window(plug.Controller(), loop, false);
+  const std::pair<int, int> before = ClientsAndFiles();
+  // The fonts are read into memory whole: the first one cannot be, as when memory runs out.
+  allocation_counter::FailAllocationsFromSizeOnThisThread(100000);
+  const tresult result = window.Attach();
+  allocation_counter::FailAllocationsFromSizeOnThisThread(0);
+  EXPECT_EQ(result, kInternalError);
+  EXPECT_EQ(window.EditorChild(), 0u);
+  EXPECT_EQ(loop.NumEventHandlers(), 0u);
+  EXPECT_EQ(ClientsAndFiles(), before) << "X clients and open files";
+  ProcessBlock(plug, true);
+  // Nothing of the failed window stays open: the next attempt opens it.
+  EXPECT_EQ(window.Attach(), kResultOk);
+  EXPECT_NE(window.EditorChild(), 0u);
+}
+
+TEST(EditorConnection, AWindowDestroyedUnderTheEditorOrAKilledConnectionClosesItAndTheHostRunsOn)
+{
+  XvfbServer xvfb;
+  const HostErrorHandlers host;
+  RunLoop loop; // one for the test: the instances' idle clock keeps the loop it was given
+  for (const bool killed : {false, true})
+  {
+    SCOPED_TRACE(killed ? "the editor's connection killed" : "the host's window destroyed before removed()");
+    VST3Instance plug;
+    ASSERT_EQ(plug.Prepare(48000., 480, 2), kResultOk);
+    EditorWindow window(plug.Controller(), loop);
+    ASSERT_TRUE(loop.Settle());
+    // An error of another connection goes on to the host's handler while the editor's is in place.
+    const int hostErrors = host.Errors();
+    ProvokeXError();
+    EXPECT_EQ(host.Errors(), hostErrors + 1);
+
+    if (killed)
+    {
+      window.KillEditorConnection();
+    }
+    else
+    {
+      // A loud block moves the meter; the next frame copies it onto a window that no longer exists
+      // (BadDrawable), as in a host that draws before it reads.
+      ProcessBlock(plug, true);
+      window.DestroyWindow();
+      loop.FireTimers();
+    }
+    EXPECT_TRUE(loop.RunUntil([&loop] { return loop.NumEventHandlers() == 0; })) << "the editor's window is still open";
+    EXPECT_EQ(loop.NumTimers(), 1u) << "only the idle clock stays on the loop";
+    EXPECT_EQ(host.Errors(), hostErrors + 1) << "an error of the editor's connection reached the host's handler";
+    EXPECT_EQ(host.IOErrors(), 0);
+    ProcessBlock(plug, true);
+    // The instance's window opens again in a new view.
+    EditorWindow again(plug.Controller(), loop);
+    EXPECT_NE(again.EditorChild(), 0u);
+  }
+  EXPECT_TRUE(host.Installed()) << "the host's handlers are the process's again once the editors are closed";
 }
 
 } // namespace

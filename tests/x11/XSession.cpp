@@ -5,6 +5,7 @@
 #include <array>
 #include <cairo.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +175,21 @@ CairoSurfacePtr Screenshot(unsigned long window, const std::string& pngPath)
   return image;
 }
 
+CairoSurfacePtr ScreenshotWhen(unsigned long window, const std::function<bool(CairoSurfacePtr&)>& condition,
+                               const std::function<void()>& pause, const std::string& pngPath)
+{
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  CairoSurfacePtr shot = Screenshot(window);
+  while (!condition(shot) && std::chrono::steady_clock::now() < until)
+  {
+    pause();
+    shot = Screenshot(window);
+  }
+  if (!pngPath.empty())
+    cairo_surface_write_to_png(shot.get(), pngPath.c_str());
+  return shot;
+}
+
 CairoSurfacePtr LoadPng(const std::string& path)
 {
   return CairoSurfacePtr(cairo_image_surface_create_from_png(path.c_str()));
@@ -200,6 +216,64 @@ int CountDifferentPixels(CairoSurfacePtr& a, CairoSurfacePtr& b, int x0, int y0,
     for (int x = x0; x < x1; ++x)
       n += !(PixelAt(a, x, y) == PixelAt(b, x, y));
   return n;
+}
+
+namespace
+{
+int gHostErrors = 0;
+int gHostIOErrors = 0;
+
+int CountHostError(::Display*, XErrorEvent*)
+{
+  ++gHostErrors;
+  return 0;
+}
+
+int CountHostIOError(::Display*)
+{
+  ++gHostIOErrors;
+  return 0;
+}
+} // namespace
+
+HostErrorHandlers::HostErrorHandlers()
+{
+  XSetErrorHandler(CountHostError);
+  XSetIOErrorHandler(CountHostIOError);
+}
+
+HostErrorHandlers::~HostErrorHandlers()
+{
+  XSetErrorHandler(nullptr);
+  XSetIOErrorHandler(nullptr);
+}
+
+int HostErrorHandlers::Errors() const
+{
+  return gHostErrors;
+}
+
+int HostErrorHandlers::IOErrors() const
+{
+  return gHostIOErrors;
+}
+
+bool HostErrorHandlers::Installed() const
+{
+  // Xlib tells its handlers only in exchange for new ones.
+  const XErrorHandler error = XSetErrorHandler(CountHostError);
+  const XIOErrorHandler ioError = XSetIOErrorHandler(CountHostIOError);
+  XSetErrorHandler(error);
+  XSetIOErrorHandler(ioError);
+  return error == CountHostError && ioError == CountHostIOError;
+}
+
+void ProvokeXError()
+{
+  ::Display* display = XOpenDisplay(nullptr);
+  XMapWindow(display, None);
+  XSync(display, False);
+  XCloseDisplay(display);
 }
 
 unsigned long FindTopLevel(int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -50,6 +51,11 @@ private:
 
 /** The window's pixels as the X server shows them, read with xwd; written as a PNG when a path is given. */
 iplug::igraphics::CairoSurfacePtr Screenshot(unsigned long window, const std::string& pngPath = {});
+/** Screenshots, with `pause` between them (which keeps the window's host running), until one satisfies
+    the condition or ten seconds have passed; the last one, written as a PNG when a path is given. */
+iplug::igraphics::CairoSurfacePtr ScreenshotWhen(unsigned long window,
+                                                 const std::function<bool(iplug::igraphics::CairoSurfacePtr&)>& condition,
+                                                 const std::function<void()>& pause, const std::string& pngPath = {});
 /** A PNG file as an image. */
 iplug::igraphics::CairoSurfacePtr LoadPng(const std::string& path);
 
@@ -65,6 +71,26 @@ Rgb PixelAt(iplug::igraphics::CairoSurfacePtr& image, int x, int y);
     their sizes differ (counted as every pixel of the larger). */
 int CountDifferentPixels(iplug::igraphics::CairoSurfacePtr& a, iplug::igraphics::CairoSurfacePtr& b, int x0 = 0, int y0 = 0,
                          int x1 = -1, int y1 = -1);
+
+/** The host's own X error handlers, installed while this lives as a toolkit installs them at start,
+    before any editor opens: they count what reaches them. */
+class HostErrorHandlers
+{
+public:
+  HostErrorHandlers();
+  /** Xlib's defaults again. */
+  ~HostErrorHandlers();
+  HostErrorHandlers(const HostErrorHandlers&) = delete;
+  HostErrorHandlers& operator=(const HostErrorHandlers&) = delete;
+
+  int Errors() const;
+  int IOErrors() const;
+  /** They are the process's handlers now. */
+  bool Installed() const;
+};
+
+/** A request on a connection of its own that the X server refuses (BadWindow). */
+void ProvokeXError();
 
 /** A shown top-level window of that size; 0 when there is none. */
 unsigned long FindTopLevel(int width, int height);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -53,20 +54,24 @@ std::string Patterns(const std::string& extensions)
   return patterns;
 }
 
-/** Closes a descriptor once, whatever way the function that holds it ends. */
+/** Closes a descriptor once, whatever way the function that holds it ends, unless it is handed on. */
 class FileDescriptor
 {
 public:
   explicit FileDescriptor(int fd = -1) : mFD(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return mFD; }
-  void Close()
+  ~FileDescriptor()
   {
     if (mFD >= 0)
       close(mFD);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return mFD; }
+  int Release()
+  {
+    const int fd = mFD;
     mFD = -1;
+    return fd;
   }
 
 private:
@@ -87,6 +92,20 @@ DesktopFileDialog::DesktopFileDialog()
     mProgram = std::move(kdialog);
     mKind = EKind::kKDialog;
   }
+}
+
+DesktopFileDialog::~DesktopFileDialog()
+{
+  if (mPid > 0)
+  {
+    // The window closes with the dialog open: nobody is left to take its answer. The whole process
+    // group, so that nothing the program started stays behind.
+    kill(-mPid, SIGKILL);
+    int status = 0;
+    while (waitpid(mPid, &status, 0) < 0 && errno == EINTR)
+      ;
+  }
+  Forget();
 }
 
 std::string DesktopFileDialog::StartPath(const IGraphics::FileDialogRequest& request)
@@ -137,11 +156,10 @@ std::vector<std::string> DesktopFileDialog::Arguments(const IGraphics::FileDialo
   return args;
 }
 
-std::optional<std::string> DesktopFileDialog::Run(const IGraphics::FileDialogRequest& request,
-                                                  const std::function<void(int)>& waitReadable) const
+bool DesktopFileDialog::Open(const IGraphics::FileDialogRequest& request)
 {
-  if (mProgram.empty())
-    return std::nullopt;
+  if (mProgram.empty() || mPid > 0)
+    return false;
   std::vector<std::string> args = Arguments(request);
   std::vector<char*> argv;
   for (std::string& arg : args)
@@ -150,43 +168,75 @@ std::optional<std::string> DesktopFileDialog::Run(const IGraphics::FileDialogReq
 
   std::array<int, 2> fds{};
   if (pipe2(fds.data(), O_CLOEXEC) != 0)
-    return std::nullopt;
+    return false;
   FileDescriptor readEnd(fds[0]);
   FileDescriptor writeEnd(fds[1]);
+  // Only this end never waits; the program writes to its end as to any pipe.
+  if (fcntl(readEnd.Get(), F_SETFL, O_NONBLOCK) != 0)
+    return false;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The copy on standard output loses the close-on-exec flag; the pipe's own ends close at exec.
   posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // A process group of its own, which ends as a whole when the window closes with the dialog open.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, mProgram.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, mProgram.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  writeEnd.Close();
   if (spawned != 0)
-    return std::nullopt;
+    return false;
+  mPid = pid;
+  mOutputFD = readEnd.Release();
+  mOutput.clear();
+  return true;
+}
 
-  std::string output;
+std::optional<std::optional<std::string>> DesktopFileDialog::TakeAnswer()
+{
+  if (mPid <= 0)
+    return std::nullopt;
+  const bool outputEnded = ReadOutput();
+  int status = 0;
+  const pid_t reaped = waitpid(mPid, &status, WNOHANG);
+  // A host that reaps every child itself leaves the end of the output as the only sign of the end.
+  if (reaped == 0 || (reaped < 0 && (errno != ECHILD || !outputEnded)))
+    return std::nullopt;
+  ReadOutput();
+  const bool succeeded = reaped < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string output = std::move(mOutput);
+  Forget();
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    output.pop_back();
+  if (!succeeded || output.empty())
+    return std::optional<std::string>();
+  return std::optional<std::string>(std::move(output));
+}
+
+bool DesktopFileDialog::ReadOutput()
+{
   std::array<char, 4096> buffer{};
   for (;;)
   {
-    waitReadable(readEnd.Get());
-    const ssize_t n = read(readEnd.Get(), buffer.data(), buffer.size());
+    const ssize_t n = read(mOutputFD, buffer.data(), buffer.size());
     if (n > 0)
-      output.append(buffer.data(), static_cast<size_t>(n));
+      mOutput.append(buffer.data(), static_cast<size_t>(n));
     else if (n == 0 || errno != EINTR)
-      break;
+      return n == 0 || errno != EAGAIN;
   }
-  readEnd.Close();
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    ;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return std::nullopt;
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-    output.pop_back();
-  if (output.empty())
-    return std::nullopt;
-  return output;
+}
+
+void DesktopFileDialog::Forget()
+{
+  if (mOutputFD >= 0)
+    close(mOutputFD);
+  mOutputFD = -1;
+  mPid = -1;
+  mOutput.clear();
 }
 
 } // namespace iplug::igraphics

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cairo.h>
-#include <chrono>
 #include <cmath>
-#include <poll.h>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "igraphics/platform/XErrorGuard.h"
 
 namespace iplug::igraphics
 {
@@ -114,7 +119,37 @@ std::optional<EPromptKey> PromptKeyOf(KeySym sym)
   }
 }
 
+/** The home folder: $HOME, else the user's entry in the password database, else the root folder. */
+std::filesystem::path HomeFolder()
+{
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return home;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::array<char, 4096> buffer{};
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return "/";
+}
+
+/** The file that a path typed into the path field names: "~" is the home folder, and a relative path
+    lies in the folder of the proposed path (the remembered preset's), else in the home folder; never
+    in the host's working directory. */
+std::string FileOfTypedPath(const std::string& typed, const std::string& proposed)
+{
+  if (typed == "~" || typed.starts_with("~/"))
+    return (HomeFolder() / typed.substr(std::min<size_t>(typed.size(), 2))).string();
+  const std::filesystem::path file(typed);
+  if (file.is_absolute())
+    return typed;
+  const std::filesystem::path beside(proposed);
+  return ((beside.is_absolute() ? beside.parent_path() : HomeFolder()) / file).string();
+}
+
 } // namespace
+
+IGraphicsX11::IGraphicsX11() = default;
 
 IGraphicsX11::~IGraphicsX11()
 {
@@ -130,6 +165,7 @@ IGraphicsX11::~IGraphicsX11()
   XFreeGC(mDisplay, mGC);
   XDestroyWindow(mDisplay, mWindow);
   XFreeColormap(mDisplay, mColormap);
+  // A window already gone makes the calls above fail: the guard, dropped after this, takes the errors.
   XCloseDisplay(mDisplay);
 }
 
@@ -140,6 +176,7 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
   mDisplay = XOpenDisplay(nullptr);
   if (!mDisplay)
     return false;
+  mErrors = std::make_unique<XErrorGuard>(mDisplay);
   // The canvas's pixels go to the window as they are, so the window takes the visual they are in
   // (32 bits per pixel, 8 bits per colour), whatever its parent's is.
   XVisualInfo visual{};
@@ -148,6 +185,7 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
   {
     XCloseDisplay(mDisplay);
     mDisplay = nullptr;
+    mErrors.reset();
     return false;
   }
   mGraphics = &g;
@@ -165,6 +203,7 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
   mWindow = XCreateWindow(mDisplay, parent, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
                           visual.depth, InputOutput, visual.visual,
                           CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+  mErrors->Watch(mWindow);
   mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
   // XEmbed's announcement (version 0) for hosts that embed by that protocol, such as the SDK's editor
   // host. Without the "mapped" flag: that host maps the window itself and refuses one that asks; the
@@ -180,11 +219,13 @@ bool IGraphicsX11::OpenWindow(IGraphics& g, unsigned long parent)
     mInputContext = XCreateIC(mInputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, mWindow,
                               XNFocusWindow, mWindow, nullptr);
 
-  g.SetFileDialogResponder([this](const IGraphics::FileDialogRequest& request) { return RunFileDialog(request); });
+  g.SetFileDialogResponder([this](const IGraphics::FileDialogRequest& request) { OpenFileDialog(request); });
   XMapWindow(mDisplay, mWindow);
   g.DrawAll();
   Sync();
-  return true;
+  // A parent that is no window shows here rather than at the first frame.
+  XSync(mDisplay, False);
+  return !WindowLost();
 }
 
 int IGraphicsX11::GetFD() const
@@ -215,7 +256,7 @@ void IGraphicsX11::DrawOverlay(IGraphics& g)
 void IGraphicsX11::Present(_cairo_surface* canvas, const IRECT& area)
 {
   cairo_surface_flush(canvas);
-  if (!mDisplay)
+  if (!mDisplay || WindowLost())
     return;
   const int width = cairo_image_surface_get_width(canvas);
   const int height = cairo_image_surface_get_height(canvas);
@@ -252,7 +293,7 @@ void IGraphicsX11::Present(_cairo_surface* canvas, const IRECT& area)
 
 void IGraphicsX11::HandleEvents()
 {
-  if (!mDisplay)
+  if (!mDisplay || WindowLost())
     return;
   while (XPending(mDisplay) > 0)
   {
@@ -267,7 +308,7 @@ void IGraphicsX11::HandleEvents()
 
 void IGraphicsX11::OnFrameTimer()
 {
-  if (!mDisplay)
+  if (!mDisplay || WindowLost())
     return;
   Sync();
   mGraphics->DrawFrame();
@@ -300,6 +341,9 @@ void IGraphicsX11::HandleEvent(XEvent& event)
       break;
     case KeyPress:
       OnKey(event);
+      break;
+    case DestroyNotify:
+      mWindowDestroyed = mWindowDestroyed || event.xdestroywindow.window == mWindow;
       break;
     default:
       break;
@@ -412,8 +456,16 @@ void IGraphicsX11::OnKey(XEvent& event)
 
 // --- What follows the context ---------------------------------------------------------------------
 
+bool IGraphicsX11::WindowLost() const
+{
+  return mWindowDestroyed || (mErrors && mErrors->WindowLost());
+}
+
 void IGraphicsX11::Sync()
 {
+  if (WindowLost())
+    return;
+  TakeFileDialogAnswer();
   mPrompts.Sync(*mGraphics);
   SyncCursor();
   // A prompt that takes keys takes the keyboard focus, as far as the window is shown.
@@ -459,49 +511,26 @@ unsigned long IGraphicsX11::CursorFor(ECursor cursor, bool hidden)
 
 // --- File dialog ----------------------------------------------------------------------------------
 
-std::optional<std::string> IGraphicsX11::RunFileDialog(const IGraphics::FileDialogRequest& request)
+void IGraphicsX11::OpenFileDialog(const IGraphics::FileDialogRequest& request)
 {
-  if (mFileDialog.Available())
-  {
-    mModal = true;
-    std::optional<std::string> answer = mFileDialog.Run(request, [this](int fd) { WaitReadable(fd); });
-    mModal = false;
-    return answer;
-  }
-  mPrompts.OpenPathField(*mGraphics, DesktopFileDialog::Title(request), DesktopFileDialog::StartPath(request));
-  for (;;)
-  {
-    if (std::optional<std::optional<std::string>> answer = mPrompts.TakePathFieldAnswer())
-    {
-      mGraphics->SetAllControlsDirty();
-      return *answer;
-    }
-    WaitReadable(-1);
-  }
+  // The path field stands in when the desktop has no dialog program, or it cannot be started.
+  mModal = mFileDialog.Open(request);
+  if (mModal)
+    return;
+  mPathFieldStart = DesktopFileDialog::StartPath(request);
+  mPrompts.OpenPathField(*mGraphics, DesktopFileDialog::Title(request), mPathFieldStart);
 }
 
-void IGraphicsX11::WaitReadable(int fd)
+void IGraphicsX11::TakeFileDialogAnswer()
 {
-  const auto frame = std::chrono::milliseconds(std::max(1, 1000 / std::max(1, mGraphics->FPS())));
-  for (;;)
-  {
-    std::array<pollfd, 2> fds{{{GetFD(), POLLIN, 0}, {fd, POLLIN, 0}}};
-    const auto now = std::chrono::steady_clock::now();
-    if (mNextFrame < now - frame)
-      mNextFrame = now;
-    const auto timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(mNextFrame - now).count();
-    XFlush(mDisplay);
-    const bool queued = XEventsQueued(mDisplay, QueuedAlready) > 0;
-    poll(fds.data(), fd >= 0 ? 2 : 1, queued ? 0 : static_cast<int>(std::max<long long>(0, timeoutMs)));
-    HandleEvents();
-    if (std::chrono::steady_clock::now() >= mNextFrame)
-    {
-      OnFrameTimer();
-      mNextFrame += frame;
-    }
-    if (fd < 0 || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
-      return;
-  }
+  std::optional<std::optional<std::string>> answer = mModal ? mFileDialog.TakeAnswer() : mPrompts.TakePathFieldAnswer();
+  if (!answer)
+    return;
+  if (!mModal && answer->has_value())
+    *answer = FileOfTypedPath(**answer, mPathFieldStart);
+  mModal = false;
+  mGraphics->SetAllControlsDirty();
+  mGraphics->CompleteFileDialog(*answer);
 }
 
 } // namespace iplug::igraphics

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "igraphics/IGraphics.h"
@@ -21,21 +20,26 @@ struct _XGC;
 namespace iplug::igraphics
 {
 
+class XErrorGuard;
+
 /** The window of an X11 desktop: a child window of the host's, with a connection of its own to the X
     server ($DISPLAY). The canvas is drawn as everywhere else and each redrawn area is copied onto the
     window as it is (XPutImage). X events become the context's mouse events; menus, text fields,
     message boxes and the fallback file dialog are drawn in the window (InWindowPrompts); the file
-    dialog is the desktop's when one is installed (DesktopFileDialog).
+    dialog is the desktop's when one is installed (DesktopFileDialog): a program that runs beside the
+    window, whose answer each frame looks for.
 
     Whoever embeds the window keeps it running on its main thread: HandleEvents when GetFD() is
-    readable, OnFrameTimer at the context's frame rate. Nothing here starts a thread. */
+    readable, OnFrameTimer at the context's frame rate; nothing here waits or starts a thread. X errors
+    on the window's connection never reach the host (XErrorGuard): when the window is lost, the
+    embedder closes it. */
 class IGraphicsX11 final : public IGraphicsPlatform
 {
 public:
   /** The window asked for a new size (the corner handle): width and height in pixels. */
   using ResizeFunc = std::function<void(int width, int height)>;
 
-  IGraphicsX11() = default;
+  IGraphicsX11();
   ~IGraphicsX11() override;
   IGraphicsX11(const IGraphicsX11&) = delete;
   IGraphicsX11& operator=(const IGraphicsX11&) = delete;
@@ -49,6 +53,9 @@ public:
   void HandleEvents();
   /** One frame: the dirty areas are drawn. */
   void OnFrameTimer();
+  /** The window is gone (the host destroyed its own window under it) or the connection to the X server
+      is lost: nothing is shown or read any more. */
+  bool WindowLost() const;
   void SetResizeFunc(ResizeFunc func) { mResizeFunc = std::move(func); }
 
   CairoSurfacePtr CreateCanvas(int width, int height) override;
@@ -64,12 +71,10 @@ private:
   void Sync();
   void SyncCursor();
   unsigned long CursorFor(ECursor cursor, bool hidden);
-  /** The context's file dialog: the desktop's, else the in-window path field; modal, so the window
-      keeps drawing (and the path field takes keys) until it is answered. */
-  std::optional<std::string> RunFileDialog(const IGraphics::FileDialogRequest& request);
-  /** Keeps the window alive (events, frames at the frame rate) until fd is readable; -1 returns after
-      the next event or frame. */
-  void WaitReadable(int fd);
+  /** Shows the context's file dialog: the desktop's, else the in-window path field. */
+  void OpenFileDialog(const IGraphics::FileDialogRequest& request);
+  /** Hands the dialog's answer to the context once there is one. */
+  void TakeFileDialogAnswer();
 
   IGraphics* mGraphics = nullptr;
   _XDisplay* mDisplay = nullptr;
@@ -93,10 +98,12 @@ private:
   int mLastPressY = 0;
   bool mPressInGraphics = false; // the last press went to the controls, so its release does too
   bool mModal = false;           // a desktop file dialog is up: the window ignores input
-  std::chrono::steady_clock::time_point mNextFrame; // of a modal dialog's own frame clock
+  bool mWindowDestroyed = false;
 
   InWindowPrompts mPrompts;
   DesktopFileDialog mFileDialog;
+  std::string mPathFieldStart; // what the path field proposed: a typed relative path lies beside it
+  std::unique_ptr<XErrorGuard> mErrors; // dropped after the connection is closed
 };
 
 } // namespace iplug::igraphics
