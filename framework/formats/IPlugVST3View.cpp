@@ -48,7 +48,11 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
     return kResultFalse;
   // Without the host's loop nothing would ever read the window's events.
   FUnknownPtr<Linux::IRunLoop> runLoop(mFrame);
-  if (!runLoop || !mPlug.OpenWindow())
+  if (!runLoop)
+    return kResultFalse;
+  // From here on no idle tick runs off this thread, where the window's objects live.
+  VST3IdleClock::Get().OfferRunLoop(runLoop);
+  if (!mPlug.OpenWindow())
     return kResultFalse;
   ApplyContentScale(1.f);
   igraphics::IGraphicsX11* platform = Platform();
@@ -62,7 +66,6 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
   mRunLoop->registerEventHandler(this, platform->GetFD());
   mRunLoop->registerTimer(this, static_cast<Linux::TimerInterval>(1000 / std::max(1, mPlug.GetUI()->FPS())));
   mAttached = true;
-  VST3IdleClock::Get().OfferRunLoop(mRunLoop);
   return kResultOk;
 }
 

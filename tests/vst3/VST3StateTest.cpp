@@ -74,7 +74,7 @@ TEST(VST3State, RoundTripsIntoAFreshInstanceWithTheDocumentUnchanged)
   VST3Instance restored;
   ASSERT_EQ(restored.SetState(saved), kResultOk);
   EXPECT_EQ(restored.GetState(), saved);
-  EXPECT_EQ(restored.Handler().Count(kParamValuesChanged), 1) << "the host re-reads the values";
+  EXPECT_TRUE(restored.Handler().mRestarts.empty()) << "no call back from inside setState";
   const std::vector<ParamID> tags = AllTags();
   for (size_t i = 0; i < tags.size(); ++i)
   {
