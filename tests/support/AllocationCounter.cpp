@@ -11,6 +11,7 @@ namespace
 {
 
 thread_local bool tCounting = false;
+thread_local bool tFailing = false;
 std::atomic<int> gCount{0};
 std::atomic<int> gLockCount{0};
 
@@ -29,6 +30,7 @@ namespace allocation_counter
 {
 void StartCountingOnThisThread() { tCounting = true; }
 void StopCountingOnThisThread() { tCounting = false; }
+void FailOnThisThread(bool fail) { tFailing = fail; }
 int Count() { return gCount.load(); }
 int LockCount() { return gLockCount.load(); }
 void Clear()
@@ -59,7 +61,7 @@ void* operator new(std::size_t size)
 {
   if (tCounting)
     ++gCount;
-  if (void* p = std::malloc(size ? size : 1))
+  if (void* p = tFailing ? nullptr : std::malloc(size ? size : 1))
     return p;
   throw std::bad_alloc();
 }
