@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -51,22 +50,6 @@ std::string NamedGroupState(const std::string& groupName)
   for (size_t i = 0; i < 4; ++i)
     framed[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
   return framed + text + saved.substr(4 + length);
-}
-
-/** One block of a loud sine, with the transport playing or stopped; the values the plug-in sent back. */
-std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr)
-{
-  constexpr int32 kFrames = 480;
-  std::vector<double> left(kFrames), right(kFrames), outL(kFrames), outR(kFrames);
-  for (int32 i = 0; i < kFrames; ++i)
-    left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
-  HostBlock<double> block({left.data(), right.data()}, {outL.data(), outR.data()}, kFrames);
-  block.context.state = playing ? ProcessContext::kPlaying : 0;
-  BlockChanges out;
-  block.data.inputParameterChanges = in;
-  block.data.outputParameterChanges = out.Get();
-  EXPECT_EQ(plug.Processor().process(block.data), kResultOk);
-  return ReadChanges(*out.Get());
 }
 
 /** Runs `step` every few milliseconds until it gives true; false when that takes longer than any idle

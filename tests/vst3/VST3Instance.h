@@ -194,4 +194,8 @@ private:
 /** The last value each tag reached in output changes. */
 std::vector<std::pair<ParamID, ParamValue>> ReadChanges(IParameterChanges& changes);
 
+/** One stereo block of 480 frames of a loud sine through a prepared instance, with the transport playing
+    or stopped; the values the plug-in sent back to the host. */
+std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr);
+
 } // namespace vst3_test
