@@ -152,14 +152,12 @@ TEST(VST3NoRunLoop, TheIdleThreadBesideTheHostsMainAndAudioThreads)
   std::atomic<bool> running{true};
   std::thread audio([&] {
     while (running.load())
-    {
       LoudBlock(host.first, playing.load());
-      LoudBlock(host.second, playing.load());
-    }
   });
 
-  // The host's main thread moves parameters, loads states and saves them while the idle clock's thread
-  // ticks both instances and the audio thread runs their blocks.
+  // The host's main thread moves parameters, sets the second instance up again at another rate, loads
+  // states and saves them, while the idle clock's thread ticks both instances and the audio thread runs
+  // the first's blocks.
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> tag(0, kNumParams - 1);
   std::uniform_real_distribution<double> value(0., 1.);
@@ -168,6 +166,8 @@ TEST(VST3NoRunLoop, TheIdleThreadBesideTheHostsMainAndAudioThreads)
   {
     for (VST3Instance* plug : {&host.first, &host.second})
       EXPECT_EQ(plug->Controller().setParamNormalized(static_cast<ParamID>(tag(rng)), value(rng)), kResultOk);
+    ASSERT_EQ(host.second.Component().setActive(false), kResultOk);
+    ASSERT_EQ(host.second.Prepare(round % 2 ? 96000. : 44100., 480, 2), kResultOk);
     ASSERT_TRUE(host.NameReachesTheFirst(names[round % 3] + std::to_string(round)));
     EXPECT_FALSE(host.second.GetState().empty());
   }
