@@ -46,9 +46,9 @@ public:
   /** Any thread (host, main, audio). Stores the value and flags what depends on it; the audio thread
       applies it at the start of its next block. Never waits, never allocates. */
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
-  /** Main thread, every 20 ms, with or without a window: switches automatic gain off when the host's
-      transport has stopped, joins a group chosen on the audio thread, reads the group table, and keeps
-      an open window's group names, instance name, meter and share lights up to date. */
+  /** The framework's idle tick, every 20 ms, with or without a window: switches automatic gain off when
+      the host's transport has stopped, joins a group chosen on the audio thread, reads the group table,
+      and keeps an open window's group names, instance name, meter and share lights up to date. */
   void OnIdle() override;
   /** Main thread, right after the layout: fills the window from the core and pushes every value. */
   void OnUIOpen() override;
@@ -130,7 +130,7 @@ private:
   int mOversampleRatio = 1;  // reset thread writes, audio thread reads
   std::atomic<bool> mGroupSelectionChanged{false}; // any thread sets, the idle tick clears
   std::atomic<int> mRequestedGroup{kNoGroupRequest}; // the audio thread's handler sets, the idle tick takes
-  bool mTransportWasRunning = false; // main thread
+  bool mTransportWasRunning = false; // the idle tick only
   std::array<std::atomic<double>, kNumParams> mCachedValues{}; // any thread's handler writes, the audio thread reads
   std::atomic<uint32_t> mPendingChanges{0}; // one bit per parameter: handlers set, the audio thread takes
   double mOutputGain = 1.; // audio thread (and the reset thread before any block)
@@ -139,7 +139,7 @@ private:
   std::array<Dsp::ButterHighPass<1, 1>, kMaxChannels> mHiPass; // likewise
   std::array<Dsp::ButterLowPass<1, 1>, kMaxChannels> mLowPass; // likewise
   std::array<AutoGainVU, kMaxChannels> mAutoGain;              // likewise; any thread requests a reset
-  std::unique_ptr<MainGUI> mMainGUI; // main thread; set only while the window is open
+  std::unique_ptr<MainGUI> mMainGUI; // main thread; set only while the window is open, when every tick runs there
   double mSmoothedAutoGain = 0.;  // audio thread; reset thread while no block runs
   double mAutoGainRiseCoeff = 0.; // reset thread writes, audio thread reads
   double mAutoGainFallCoeff = 0.; // likewise

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
-#include <stdexcept>
 #include <type_traits>
 
 #include "pluginterfaces/base/ibstream.h"
@@ -15,6 +15,7 @@
 #include "public.sdk/source/vst/utility/stringconvert.h"
 
 #include "formats/VST3ComponentState.h"
+#include "formats/VST3HostCall.h"
 #include "formats/VST3IdleClock.h"
 #include "iplug/IByteChunk.h"
 
@@ -37,23 +38,18 @@ public:
 
   tresult PLUGIN_API setHostContext(FUnknown* context) override
   {
-    FUnknownPtr<Linux::IRunLoop> runLoop(context);
-    VST3IdleClock::Get().SetFactoryRunLoop(runLoop);
-    return CPluginFactory::setHostContext(context);
+    return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+      FUnknownPtr<Linux::IRunLoop> runLoop(context);
+      VST3IdleClock::Get().SetFactoryRunLoop(runLoop);
+      return CPluginFactory::setHostContext(context);
+    });
   }
 };
 
 FUnknown* CreateInstance(void*)
 {
-  // Nothing may throw into the host: a failed construction is no instance.
-  try
-  {
-    return static_cast<IAudioProcessor*>(sMakePlug());
-  }
-  catch (const std::exception&)
-  {
-    return nullptr;
-  }
+  // A failed construction is no instance.
+  return GuardHostCall<FUnknown*>(nullptr, [] { return static_cast<IAudioProcessor*>(sMakePlug()); });
 }
 
 /** The plain speaker arrangement of a channel count: mono or stereo, nothing else. */
@@ -100,6 +96,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 : IPlugAPIBase(config)
 , IPlugProcessor(config)
 , mHostValues(static_cast<size_t>(std::max(config.nParams, 0)) + 1)
+, mHostKnows(static_cast<size_t>(std::max(config.nParams, 0)))
 , mChangedByPlug(static_cast<size_t>(std::max(config.nParams, 0)))
 , mOpenEdits(static_cast<size_t>(std::max(config.nParams, 0)), 0)
 {
@@ -114,79 +111,148 @@ IPlugVST3::~IPlugVST3()
 
 IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& names, IPlugVST3* (*makePlug)())
 {
-  if (gPluginFactory)
-  {
-    gPluginFactory->addRef();
+  // The module's entry point hands this to the host, so it answers no factory rather than throw.
+  return GuardHostCall<IPluginFactory*>(nullptr, [&]() -> IPluginFactory* {
+    if (gPluginFactory)
+    {
+      gPluginFactory->addRef();
+      return gPluginFactory;
+    }
+    sMakePlug = makePlug;
+    const VST3Identity id = MakeVST3Identity(config, names, {});
+    const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
+                                   id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);
+    IPtr<Factory> factory = owned(new Factory(factoryInfo));
+    const FUID classId(id.classId[0], id.classId[1], id.classId[2], id.classId[3]);
+    const PClassInfo2 classInfo(classId.toTUID(), id.anyNumberOfInstances ? PClassInfo::kManyInstances : 1,
+                                id.category.c_str(), id.name.c_str(), id.classFlags, id.subCategories.c_str(),
+                                id.vendor.c_str(), id.version.c_str(), id.sdkVersion.c_str());
+    factory->registerClass(&classInfo, CreateInstance);
+    gPluginFactory = factory.take();
     return gPluginFactory;
-  }
-  sMakePlug = makePlug;
-  const VST3Identity id = MakeVST3Identity(config, names, {});
-  const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
-                                 id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);
-  gPluginFactory = new Factory(factoryInfo);
-  const FUID classId(id.classId[0], id.classId[1], id.classId[2], id.classId[3]);
-  const PClassInfo2 classInfo(classId.toTUID(), id.anyNumberOfInstances ? PClassInfo::kManyInstances : 1,
-                              id.category.c_str(), id.name.c_str(), id.classFlags, id.subCategories.c_str(),
-                              id.vendor.c_str(), id.version.c_str(), id.sdkVersion.c_str());
-  gPluginFactory->registerClass(&classInfo, CreateInstance);
-  return gPluginFactory;
+  });
 }
 
-void IPlugVST3::SetLatency(int samples)
+tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj)
 {
-  const bool changed = samples != GetLatency();
-  IPlugProcessor::SetLatency(samples);
-  if (changed && componentHandler)
-    componentHandler->restartComponent(kLatencyChanged);
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    DEF_INTERFACE(ChannelContext::IInfoListener)
+    return SingleComponentEffect::queryInterface(iid, obj);
+  });
+}
+
+tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* list)
+{
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (!list)
+      return kInvalidArgument;
+    // The name's length key is not read: a host has been seen to put another key's length there.
+    String128 name{};
+    if (list->getString(ChannelContext::kChannelNameKey, name, sizeof(name)) == kResultTrue)
+    {
+      name[std::size(name) - 1] = 0;
+      SetTrackName(StringConvert::convert(name).c_str());
+    }
+    return kResultOk;
+  });
+}
+
+void IPlugVST3::OnIdleTick(bool onHostLoop)
+{
+  OnTimer();
+  // The host hears of a restart only on its own loop, outside any call of its own. A host that lends no
+  // loop re-reads what it needs after its calls (values after setComponentState, the latency after
+  // activation), so the flags are dropped there.
+  const int32 flags = mPendingRestart.exchange(0);
+  if (onHostLoop && flags != 0 && componentHandler)
+    componentHandler->restartComponent(flags);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------------
 
 tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 {
-  if (mInitialized)
-    return kResultFalse;
-  const tresult result = SingleComponentEffect::initialize(context);
-  if (result != kResultOk)
-    return result;
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (mInitialized)
+      return kResultFalse;
+    // What asks the host or runs the plug-in's handlers comes first, so that a failure there leaves the
+    // instance as it was, to be initialised again.
+    if (FUnknownPtr<IHostApplication> host(context); host)
+    {
+      String128 name{};
+      if (host->getName(name) == kResultOk)
+        SetHost(StringConvert::convert(name, 128).c_str());
+    }
+    // A host may lend its loop with each instance's context rather than with the factory's.
+    const FUnknownPtr<Linux::IRunLoop> runLoop(context);
+    OnParamReset(EParamSource::kReset);
+    SyncHostSide();
 
-  addAudioInput(STR16("Input"), SpeakerArr::kStereo);
-  addAudioOutput(STR16("Output"), SpeakerArr::kStereo);
-
-  if (FUnknownPtr<IHostApplication> host(context); host)
-  {
-    String128 name{};
-    if (host->getName(name) == kResultOk)
-      SetHost(StringConvert::convert(name, 128).c_str());
-  }
-
-  OnParamReset(EParamSource::kReset);
-  SyncHostSide();
-  VST3IdleClock::Get().Join(*this);
-  mInitialized = true;
-  return kResultOk;
+    const tresult result = SingleComponentEffect::initialize(context);
+    if (result != kResultOk)
+      return result;
+    addAudioInput(STR16("Input"), SpeakerArr::kStereo);
+    addAudioOutput(STR16("Output"), SpeakerArr::kStereo);
+    if (runLoop)
+      VST3IdleClock::Get().OfferRunLoop(runLoop);
+    VST3IdleClock::Get().Join(*this);
+    mInitialized = true;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::terminate()
 {
-  if (!mInitialized || mActive)
-    return kResultFalse;
-  VST3IdleClock::Get().Leave(*this);
-  mInitialized = false;
-  return SingleComponentEffect::terminate();
+  return GuardHostCall<tresult>(kInternalError, [this]() -> tresult {
+    if (!mInitialized || mActive)
+      return kResultFalse;
+    VST3IdleClock::Get().Leave(*this);
+    mInitialized = false;
+    return SingleComponentEffect::terminate();
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state)
 {
-  if (!mInitialized)
-    return kNotInitialized;
-  const bool active = state != 0;
-  // A second deactivation changes nothing and hosts (the SDK's validator among them) do send one; a
-  // second activation would reset a running instance, so it is refused.
-  if (active == mActive.load())
-    return active ? kResultFalse : kResultOk;
-  if (active)
-  {
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (!mInitialized)
+      return kNotInitialized;
+    const bool active = state != 0;
+    // A second deactivation changes nothing and hosts (the SDK's validator among them) do send one; a
+    // second activation would reset a running instance, so it is refused.
+    if (active == mActive.load())
+      return active ? kResultFalse : kResultOk;
+    if (active)
+    {
+      try
+      {
+        ResetFromHost();
+      }
+      catch (const std::bad_alloc&)
+      {
+        return kOutOfMemory;
+      }
+    }
+    mActive.store(active, std::memory_order_release);
+    return kResultOk;
+  });
+}
+
+tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
+{
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (!mInitialized)
+      return kNotInitialized;
+    if (mActive)
+      return kResultFalse;
+    // The plug-in counts its rate in whole hertz in an int.
+    if (!(setup.sampleRate >= 1. && setup.sampleRate <= std::numeric_limits<int>::max()) ||
+        setup.maxSamplesPerBlock < 1)
+      return kInvalidArgument;
+    const tresult result = SingleComponentEffect::setupProcessing(setup);
+    if (result != kResultOk)
+      return result;
+    // The host may ask for the latency as soon as the setup is done.
     try
     {
       ResetFromHost();
@@ -195,43 +261,20 @@ tresult PLUGIN_API IPlugVST3::setActive(TBool state)
     {
       return kOutOfMemory;
     }
-  }
-  mActive.store(active, std::memory_order_release);
-  return kResultOk;
-}
-
-tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
-{
-  if (!mInitialized)
-    return kNotInitialized;
-  if (mActive)
-    return kResultFalse;
-  // The plug-in counts its rate in whole hertz in an int.
-  if (!(setup.sampleRate >= 1. && setup.sampleRate <= std::numeric_limits<int>::max()) ||
-      setup.maxSamplesPerBlock < 1)
-    return kInvalidArgument;
-  const tresult result = SingleComponentEffect::setupProcessing(setup);
-  if (result != kResultOk)
-    return result;
-  // The host may ask for the latency as soon as the setup is done.
-  try
-  {
-    ResetFromHost();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return kOutOfMemory;
-  }
-  return kResultOk;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::setProcessing(TBool)
 {
-  return mActive ? kResultOk : kNotInitialized;
+  return GuardHostCall<tresult>(kInternalError, [this]() -> tresult { return mActive ? kResultOk : kNotInitialized; });
 }
 
 void IPlugVST3::ResetFromHost()
 {
+  // The latency the rate brings is not announced with kLatencyChanged: this runs only inside the host's
+  // setupProcessing and setActive, after which the host reads the latency anyway (the SDK has it read
+  // after activation), and a restart asked for there would have it set the instance up all over again.
   SetSampleRate(processSetup.sampleRate);
   // Longer host blocks are processed in pieces, so nothing is prepared for more than a piece.
   SetBlockSize(std::clamp(processSetup.maxSamplesPerBlock, 1, kMaxFramesPerCall));
@@ -262,77 +305,83 @@ int IPlugVST3::ActiveChannels(BusDirection direction)
 tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                   SpeakerArrangement* outputs, int32 numOuts)
 {
-  if (mActive)
-    return kResultFalse;
-  if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
-    return kInvalidArgument;
-  if (numIns != 1 || numOuts != 1)
-    return kResultFalse;
-  const auto& ios = GetIOConfigs();
-  const bool supported = std::any_of(ios.begin(), ios.end(), [&](const IOConfig& io) {
-    return inputs[0] == ArrangementFor(io.nIn) && outputs[0] == ArrangementFor(io.nOut);
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (mActive)
+      return kResultFalse;
+    if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+      return kInvalidArgument;
+    if (numIns != 1 || numOuts != 1)
+      return kResultFalse;
+    const auto& ios = GetIOConfigs();
+    const bool supported = std::any_of(ios.begin(), ios.end(), [&](const IOConfig& io) {
+      return inputs[0] == ArrangementFor(io.nIn) && outputs[0] == ArrangementFor(io.nOut);
+    });
+    if (!supported)
+      return kResultFalse;
+    return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
   });
-  if (!supported)
-    return kResultFalse;
-  return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
 }
 
 tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
 {
-  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+  });
 }
 
 uint32 PLUGIN_API IPlugVST3::getLatencySamples()
 {
-  return static_cast<uint32>(std::max(GetLatency(), 0));
+  return GuardHostCall<uint32>(0, [this] { return static_cast<uint32>(std::max(GetLatency(), 0)); });
 }
 
 uint32 PLUGIN_API IPlugVST3::getTailSamples()
 {
-  return static_cast<uint32>(std::max(GetTailSize(), 0));
+  return GuardHostCall<uint32>(0, [this] { return static_cast<uint32>(std::max(GetTailSize(), 0)); });
 }
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
 {
-  const AudioCallbackScope audioCallback;
-  if (!mActive.load(std::memory_order_acquire))
-    return kNotInitialized;
-  const int32 nFrames = data.numSamples;
-  if (nFrames < 0 || nFrames > processSetup.maxSamplesPerBlock)
-    return kInvalidArgument;
-
-  std::array<float*, kMaxChannels> in32{};
-  std::array<float*, kMaxChannels> out32{};
-  std::array<double*, kMaxChannels> in64{};
-  std::array<double*, kMaxChannels> out64{};
-  const bool doubles = data.symbolicSampleSize == kSample64;
-  if (nFrames > 0)
-  {
-    if (data.symbolicSampleSize != kSample32 && !doubles)
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    const AudioCallbackScope audioCallback;
+    if (!mActive.load(std::memory_order_acquire))
+      return kNotInitialized;
+    const int32 nFrames = data.numSamples;
+    if (nFrames < 0 || nFrames > processSetup.maxSamplesPerBlock)
       return kInvalidArgument;
-    const bool buffersOk =
-      doubles ? CollectChannels(data.inputs, data.numInputs, in64) && CollectChannels(data.outputs, data.numOutputs, out64)
-              : CollectChannels(data.inputs, data.numInputs, in32) && CollectChannels(data.outputs, data.numOutputs, out32);
-    if (!buffersOk)
-      return kInvalidArgument;
-  }
 
-  ApplyInputParameterChanges(data.inputParameterChanges);
-  SetTransportIsRunning(data.processContext && (data.processContext->state & ProcessContext::kPlaying) != 0);
+    std::array<float*, kMaxChannels> in32{};
+    std::array<float*, kMaxChannels> out32{};
+    std::array<double*, kMaxChannels> in64{};
+    std::array<double*, kMaxChannels> out64{};
+    const bool doubles = data.symbolicSampleSize == kSample64;
+    if (nFrames > 0)
+    {
+      if (data.symbolicSampleSize != kSample32 && !doubles)
+        return kInvalidArgument;
+      const bool buffersOk =
+        doubles ? CollectChannels(data.inputs, data.numInputs, in64) && CollectChannels(data.outputs, data.numOutputs, out64)
+                : CollectChannels(data.inputs, data.numInputs, in32) && CollectChannels(data.outputs, data.numOutputs, out32);
+      if (!buffersOk)
+        return kInvalidArgument;
+    }
 
-  // Only a block with frames has had its buffers checked.
-  if (nFrames > 0 && data.numOutputs > 0)
-  {
-    if (doubles)
-      ProcessInPieces(in64, out64, nFrames);
-    else
-      ProcessInPieces(in32, out32, nFrames);
-    for (int32 b = 0; b < data.numOutputs; ++b)
-      data.outputs[b].silenceFlags = 0;
-  }
+    ApplyInputParameterChanges(data.inputParameterChanges);
+    SetTransportIsRunning(data.processContext && (data.processContext->state & ProcessContext::kPlaying) != 0);
 
-  SendPlugChangesToHost(data.outputParameterChanges);
-  return kResultOk;
+    // Only a block with frames has had its buffers checked.
+    if (nFrames > 0 && data.numOutputs > 0)
+    {
+      if (doubles)
+        ProcessInPieces(in64, out64, nFrames);
+      else
+        ProcessInPieces(in32, out32, nFrames);
+      for (int32 b = 0; b < data.numOutputs; ++b)
+        data.outputs[b].silenceFlags = 0;
+    }
+
+    SendPlugChangesToHost(data.outputParameterChanges);
+    return kResultOk;
+  });
 }
 
 template <typename Sample>
@@ -442,9 +491,12 @@ void IPlugVST3::ApplyInputParameterChanges(IParameterChanges* changes)
       continue;
     mHostValues[static_cast<size_t>(idx)].store(value);
     if (idx == NParams())
+    {
       mBypass.SetNormalized(value);
-    else
-      SetParameterValueFromHost(idx, value);
+      continue;
+    }
+    SetParameterValueFromHost(idx, value);
+    mHostKnows[static_cast<size_t>(idx)].store(GetParam(idx)->GetNormalized());
   }
 }
 
@@ -458,6 +510,7 @@ void IPlugVST3::SendPlugChangesToHost(IParameterChanges* changes)
       continue;
     const ParamValue value = GetParam(i)->GetNormalized();
     mHostValues[static_cast<size_t>(i)].store(value);
+    mHostKnows[static_cast<size_t>(i)].store(value);
     int32 queueIdx = 0;
     int32 pointIdx = 0;
     if (IParamValueQueue* queue = changes->addParameterData(static_cast<ParamID>(i), queueIdx))
@@ -469,16 +522,20 @@ void IPlugVST3::InformHostOfPlugParamChange(int paramIdx)
 {
   if (paramIdx < 0 || paramIdx >= NParams())
     return;
-  mHostValues[static_cast<size_t>(paramIdx)].store(GetParam(paramIdx)->GetNormalized());
-  mChangedByPlug[static_cast<size_t>(paramIdx)].store(true);
+  const auto i = static_cast<size_t>(paramIdx);
+  const double value = GetParam(paramIdx)->GetNormalized();
+  // A value shown in the window again without a change (every value when it opens) tells the host nothing.
+  if (mHostKnows[i].exchange(value) == value)
+    return;
+  mHostValues[i].store(value);
+  mChangedByPlug[i].store(true);
 }
 
 void IPlugVST3::InformHostOfPresetChange()
 {
   iplug::IPluginBase::InformHostOfPresetChange();
   SyncHostSide();
-  if (componentHandler)
-    componentHandler->restartComponent(kParamValuesChanged);
+  mPendingRestart.fetch_or(kParamValuesChanged);
 }
 
 } // namespace iplug

@@ -6,6 +6,7 @@
 
 // The effect's header renames the edit controller's setState/getState; it has to come first.
 #include "public.sdk/source/vst/vstsinglecomponenteffect.h"
+#include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 
 #include "formats/FormatIdentity.h"
 #include "iplug/IPlugAPIBase.h"
@@ -17,8 +18,13 @@ namespace iplug
 /** The VST3 format: one component that is audio processor and edit controller at once. Host calls reach
     the plug-in through the same base functions our own host's format uses, so the plug-in behaves alike
     in both. The host's side of the parameters (what getParamNormalized answers) is kept apart from the
-    processor's values: the processor takes host values only from the process call's parameter queue. */
-class IPlugVST3 : public IPlugAPIBase, public IPlugProcessor, public Steinberg::Vst::SingleComponentEffect
+    processor's values: the processor takes host values only from the process call's parameter queue.
+    Nothing calls the host back from inside one of its calls: what the host must re-read goes out from
+    the next idle tick on its own loop. Every host-facing function runs its body through GuardHostCall. */
+class IPlugVST3 : public IPlugAPIBase,
+                  public IPlugProcessor,
+                  public Steinberg::Vst::SingleComponentEffect,
+                  public Steinberg::Vst::ChannelContext::IInfoListener
 {
 public:
   using tresult = Steinberg::tresult;
@@ -36,8 +42,9 @@ public:
   static Steinberg::IPluginFactory* MakeFactory(const Config& config, const BundleNames& names,
                                                 IPlugVST3* (*makePlug)());
 
-  /** Reports the new latency to the host, which re-reads it after kLatencyChanged. */
-  void SetLatency(int samples) override;
+  /** The idle clock's tick (VST3IdleClock): the framework's idle work, then, on the host's own loop
+      only, the restart flags the instance gathered since the last tick. */
+  void OnIdleTick(bool onHostLoop);
 
   // Host-facing interface (main thread unless marked otherwise).
   tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -73,6 +80,12 @@ public:
   tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) override;
   /** The editor ("editor"): an X11 window (IPlugVST3View). */
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+  /** The host's channel: its name becomes the track name. */
+  tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
+
+  tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  REFCOUNT_METHODS(SingleComponentEffect)
 
   /** Main thread: a gesture of the window on a parameter is an edit of the host's (beginEdit ... endEdit);
       gestures on one parameter may nest. */
@@ -115,8 +128,13 @@ private:
   IParam mBypass;                       // the processor's bypass: audio thread and state restore write
   // What the host side sees of each parameter (the plug-in's, then "Bypass"): any thread.
   std::vector<std::atomic<double>> mHostValues;
+  // The processor's value of each parameter as the host last learned it (from its queue, an edit, a
+  // state or a change of the plug-in's), so that a value pushed again unchanged is no news: any thread.
+  std::vector<std::atomic<double>> mHostKnows;
   // Set by whatever thread the plug-in changed a parameter on; cleared by the audio thread that sends it.
   std::vector<std::atomic<bool>> mChangedByPlug;
+  // restartComponent flags for the host: the main thread sets them, the idle tick takes them.
+  std::atomic<Steinberg::int32> mPendingRestart{0};
   // Sized by ResetFromHost for the block size; audio thread only in between.
   std::array<std::vector<double>, kMaxChannels> mInputScratch;
   std::array<std::vector<double>, kMaxChannels> mOutputScratch;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "formats/IPlugVST3View.h"
+#include "formats/VST3HostCall.h"
 
 // The editor's side of the VST3 format: its view, and the window's parameter changes as the host's edits.
 
@@ -15,9 +16,11 @@ namespace iplug
 
 IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name)
 {
-  if (!HasUI() || !name || std::strcmp(name, ViewType::kEditor) != 0)
-    return nullptr;
-  return new (std::nothrow) IPlugVST3View(*this);
+  return GuardHostCall<IPlugView*>(nullptr, [&]() -> IPlugView* {
+    if (!HasUI() || !name || std::strcmp(name, ViewType::kEditor) != 0)
+      return nullptr;
+    return new (std::nothrow) IPlugVST3View(*this);
+  });
 }
 
 void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx)
@@ -41,6 +44,7 @@ void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
   if (paramIdx < 0 || paramIdx >= NParams())
     return;
   mHostValues[static_cast<size_t>(paramIdx)].store(normalizedValue);
+  mHostKnows[static_cast<size_t>(paramIdx)].store(normalizedValue);
   if (!componentHandler)
     return;
   // A click on a switch or a menu choice comes without a gesture around it.

@@ -8,6 +8,7 @@
 #include "pluginterfaces/base/ibstream.h"
 
 #include "formats/VST3ComponentState.h"
+#include "formats/VST3HostCall.h"
 #include "iplug/IByteChunk.h"
 
 using namespace Steinberg;
@@ -23,7 +24,9 @@ namespace
 constexpr int kMaxStateBytes = 16 << 20;
 constexpr int32 kStateReadPiece = 4096;
 
-/** Reads the stream to its end; false when it runs on past anything a state of ours could be. */
+/** Reads the stream until a read gives nothing: a stream may hand over fewer bytes than asked at any
+    read, not only the last. A read that fails ends it too, with what came before it, so that a state cut
+    short fails its framing; false when the stream runs on past anything a state of ours could be. */
 bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
 {
   for (;;)
@@ -37,7 +40,7 @@ bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
       read = 0;
     read = std::clamp(read, 0, kStateReadPiece);
     chunk.Resize(size + read);
-    if (read < kStateReadPiece)
+    if (read == 0)
       return true;
   }
 }
@@ -46,72 +49,78 @@ bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
 
 tresult PLUGIN_API IPlugVST3::getState(IBStream* state)
 {
-  if (!mInitialized)
-    return kNotInitialized;
-  if (!state)
-    return kInvalidArgument;
-  try
-  {
-    IByteChunk chunk;
-    if (!VST3ComponentState::Save(*this, mBypass.Bool(), chunk))
-      return kResultFalse;
-    int32 written = 0;
-    if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
-      return kResultFalse;
-    return kResultOk;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return kOutOfMemory;
-  }
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (!mInitialized)
+      return kNotInitialized;
+    if (!state)
+      return kInvalidArgument;
+    try
+    {
+      IByteChunk chunk;
+      if (!VST3ComponentState::Save(*this, mBypass.Bool(), chunk))
+        return kResultFalse;
+      int32 written = 0;
+      if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
+        return kResultFalse;
+      return kResultOk;
+    }
+    catch (const std::bad_alloc&)
+    {
+      return kOutOfMemory;
+    }
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
 {
-  if (!mInitialized)
-    return kNotInitialized;
-  if (!state)
-    return kInvalidArgument;
+  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    if (!mInitialized)
+      return kNotInitialized;
+    if (!state)
+      return kInvalidArgument;
 
-  tresult result = kResultFalse;
-  try
-  {
-    IByteChunk chunk;
-    if (!ReadWholeStream(*state, chunk))
-      return kResultFalse;
-    VST3ComponentState::HostSide hostSide;
-    if (VST3ComponentState::Restore(*this, chunk, hostSide))
+    tresult result = kResultFalse;
+    try
     {
-      mBypass.Set(hostSide.mBypass ? 1. : 0.);
-      result = kResultOk;
+      IByteChunk chunk;
+      if (!ReadWholeStream(*state, chunk))
+        return kResultFalse;
+      VST3ComponentState::HostSide hostSide;
+      if (VST3ComponentState::Restore(*this, chunk, hostSide))
+      {
+        mBypass.Set(hostSide.mBypass ? 1. : 0.);
+        result = kResultOk;
+      }
     }
-  }
-  catch (const std::bad_alloc&)
-  {
-    result = kOutOfMemory;
-  }
-  // Even a restore that fails halfway has applied what it read; the host side learns the values either way.
-  SyncHostSide();
-  if (componentHandler)
-    componentHandler->restartComponent(kParamValuesChanged);
-  return result;
+    catch (const std::bad_alloc&)
+    {
+      result = kOutOfMemory;
+    }
+    // Even a restore that fails halfway has applied what it read; the host side has the values at once.
+    // Hosts follow setState with setComponentState and read the values then; kParamValuesChanged goes
+    // out only afterwards, from the idle tick on the host's loop: a host may hold a lock across this call
+    // that its restartComponent takes again.
+    SyncHostSide();
+    mPendingRestart.fetch_or(kParamValuesChanged);
+    return result;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state)
 {
   // Processor and controller are one object: setState has already brought the values over.
-  return state ? kResultOk : kInvalidArgument;
+  return GuardHostCall<tresult>(kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
 }
 
 tresult PLUGIN_API IPlugVST3::setEditorState(IBStream* state)
 {
   // The controller keeps no state of its own.
-  return state ? kResultOk : kInvalidArgument;
+  return GuardHostCall<tresult>(kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
 }
 
 tresult PLUGIN_API IPlugVST3::getEditorState(IBStream* state)
 {
-  return state ? kResultOk : kInvalidArgument;
+  return GuardHostCall<tresult>(kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
 }
 
 } // namespace iplug

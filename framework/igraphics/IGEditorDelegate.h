@@ -42,7 +42,7 @@ protected:
   void UpdateEditorFromDelegate(int paramIdx, double normalizedValue) override;
 
 private:
-  std::unique_ptr<IGraphics> mGraphics;
+  std::unique_ptr<IGraphics> mGraphics; // main thread; an idle tick off it reads it while no window can open
 };
 
 } // namespace iplug::igraphics

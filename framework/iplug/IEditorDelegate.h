@@ -44,8 +44,9 @@ public:
   void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0, const void* pData = nullptr);
 
   /** The plug-in moved a parameter itself: moves the window's controls of it, then runs OnParamChangeUI
-      with kDelegate, and the format tells the host. Called off the main thread, the value is queued and
-      delivered by the next idle tick instead. */
+      with kDelegate, and the format tells the host when the value is not the one its host last learned,
+      so that pushing unchanged values to the window tells the host nothing. Called off the main thread,
+      the value is queued and delivered by the next idle tick instead. */
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
   /** The processor moved a parameter itself (any thread, never blocks): queued for the main thread, and
       the format tells the host. */
@@ -58,9 +59,9 @@ public:
 protected:
   /** The editor's side of SendParameterValueFromDelegate; a graphical delegate moves its controls. */
   virtual void UpdateEditorFromDelegate(int /*paramIdx*/, double /*normalizedValue*/) {}
-  /** The plug-in changed a parameter's value itself (not the host, not the window); a format whose host
-      wants to know overrides this. Runs on any thread, the audio thread included: never blocks or
-      allocates. */
+  /** The plug-in may have changed a parameter's value itself (not the host, not the window); a format
+      whose host wants to know overrides this and tells its host when the value differs from the one the
+      host last learned. Runs on any thread, the audio thread included: never blocks or allocates. */
   virtual void InformHostOfPlugParamChange(int /*paramIdx*/) {}
   /** Shows a value in the window without telling the host: delivered now on the main thread, queued
       for the next idle tick from any other. */
@@ -81,7 +82,7 @@ private:
 
   std::vector<std::unique_ptr<IParam>> mParams;
   const std::thread::id mMainThread = std::this_thread::get_id(); // the thread that builds the instance
-  IPlugQueue<ParamChange> mEditorQueue{kQueueSize}; // any thread pushes, main thread pops
+  IPlugQueue<ParamChange> mEditorQueue{kQueueSize}; // any thread pushes, the idle tick pops
 };
 
 } // namespace iplug

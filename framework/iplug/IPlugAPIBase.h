@@ -16,10 +16,11 @@ public:
 
   explicit IPlugAPIBase(const Config& config);
 
-  /** Main thread, every kIdleTimerMs, with or without a window. */
+  /** Every kIdleTimerMs, with or without a window: on the host's main thread, or, in a host that lends
+      the format no loop, on a timer thread of the format's while no window can be open. */
   virtual void OnIdle() {}
 
-  /** The framework's timer tick: delivers queued values to the window, then runs OnIdle. */
+  /** The framework's timer tick, on OnIdle's thread: delivers queued values to the window, then runs OnIdle. */
   void OnTimer();
 
   /** Names the host; the framework recognises some hosts by name. */
@@ -43,7 +44,7 @@ protected:
 
 private:
   EHost mHost = EHost::kHostUninit;
-  std::string mTrackName;
+  std::string mTrackName; // main thread: the format writes, the window's name box reads
 };
 
 } // namespace iplug

@@ -84,7 +84,7 @@ private:
   int mOutputsConnected = 0;
   std::atomic<int> mLatency;
   int mTailSize = 0;
-  std::atomic<bool> mTransportIsRunning{false}; // the format writes, main thread reads
+  std::atomic<bool> mTransportIsRunning{false}; // the format writes, the idle tick reads
   std::vector<IOConfig> mIOConfigs;
 };
 

@@ -216,32 +216,6 @@ TEST(VST3Parameters, BadTagsAndValuesAreRefusedAndChangeNothing)
   EXPECT_EQ(controller.getParamValueByString(999, nullptr, normalized), kInvalidArgument);
 }
 
-/** A host run loop that only remembers its timer, so the test can fire it. */
-class ManualRunLoop : public U::ImplementsNonDestroyable<U::Directly<Linux::IRunLoop>>
-{
-public:
-  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override
-  {
-    return kNotImplemented;
-  }
-  tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kNotImplemented; }
-  tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
-  {
-    mTimer = handler;
-    mIntervalMs = milliseconds;
-    return kResultTrue;
-  }
-  tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
-  {
-    if (handler == mTimer)
-      mTimer = nullptr;
-    return kResultTrue;
-  }
-
-  Linux::ITimerHandler* mTimer = nullptr;
-  Linux::TimerInterval mIntervalMs = 0;
-};
-
 TEST(VST3Idle, TheHostsRunLoopDrivesTheIdleTimer)
 {
   static ManualRunLoop runLoop;

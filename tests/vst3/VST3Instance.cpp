@@ -1,5 +1,6 @@
 #include "tests/vst3/VST3Instance.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -151,6 +152,22 @@ std::vector<std::pair<ParamID, ParamValue>> ReadChanges(IParameterChanges& chang
       values.emplace_back(queue->getParameterId(), value);
   }
   return values;
+}
+
+std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool playing, IParameterChanges* in)
+{
+  constexpr int32 kFrames = 480;
+  std::vector<double> left(kFrames), right(kFrames), outL(kFrames), outR(kFrames);
+  for (int32 i = 0; i < kFrames; ++i)
+    left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
+  HostBlock<double> block({left.data(), right.data()}, {outL.data(), outR.data()}, kFrames);
+  block.context.state = playing ? ProcessContext::kPlaying : 0;
+  BlockChanges out;
+  block.data.inputParameterChanges = in;
+  block.data.outputParameterChanges = out.Get();
+  if (plug.Processor().process(block.data) != kResultOk)
+    throw std::runtime_error("the instance refused a block");
+  return ReadChanges(*out.Get());
 }
 
 } // namespace vst3_test

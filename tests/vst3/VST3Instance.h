@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "pluginterfaces/base/funknownimpl.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -26,7 +29,7 @@ using namespace Steinberg::Vst;
 /** The bundle this build made, loaded once per test process. */
 VST3::Hosting::Module& Bundle();
 
-/** Records what the plug-in asks of its host. */
+/** Records what the plug-in asks of its host, on the host's main thread: the thread that made it. */
 class RecordingHandler : public U::ImplementsNonDestroyable<U::Directly<IComponentHandler>>
 {
 public:
@@ -38,31 +41,59 @@ public:
     ParamValue mValue;
   };
 
-  tresult PLUGIN_API beginEdit(ParamID tag) override
-  {
-    mEdits.push_back({'b', tag, 0.});
-    return kResultOk;
-  }
+  tresult PLUGIN_API beginEdit(ParamID tag) override { return Record([&] { mEdits.push_back({'b', tag, 0.}); }); }
   tresult PLUGIN_API performEdit(ParamID tag, ParamValue value) override
   {
-    mEdits.push_back({'p', tag, value});
-    return kResultOk;
+    return Record([&] { mEdits.push_back({'p', tag, value}); });
   }
-  tresult PLUGIN_API endEdit(ParamID tag) override
-  {
-    mEdits.push_back({'e', tag, 0.});
-    return kResultOk;
-  }
-  tresult PLUGIN_API restartComponent(int32 flags) override
-  {
-    mRestarts.push_back(flags);
-    return kResultOk;
-  }
+  tresult PLUGIN_API endEdit(ParamID tag) override { return Record([&] { mEdits.push_back({'e', tag, 0.}); }); }
+  tresult PLUGIN_API restartComponent(int32 flags) override { return Record([&] { mRestarts.push_back(flags); }); }
 
   int Count(int32 flag) const;
 
   std::vector<int32> mRestarts;
   std::vector<Edit> mEdits;
+  /** Calls from any other thread, counted only: a host's handler is not made for them. */
+  std::atomic<int> mCallsOffMainThread{0};
+
+private:
+  template <typename Recording>
+  tresult Record(Recording&& record)
+  {
+    if (std::this_thread::get_id() != mMainThread)
+      ++mCallsOffMainThread;
+    else
+      record();
+    return kResultOk;
+  }
+
+  const std::thread::id mMainThread = std::this_thread::get_id();
+};
+
+/** A host's run loop that only remembers its timer, so that the test fires it on the host's thread. */
+class ManualRunLoop : public U::ImplementsNonDestroyable<U::Directly<Linux::IRunLoop>>
+{
+public:
+  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override
+  {
+    return kNotImplemented;
+  }
+  tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kNotImplemented; }
+  tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
+  {
+    mTimer = handler;
+    mIntervalMs = milliseconds;
+    return kResultTrue;
+  }
+  tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
+  {
+    if (handler == mTimer)
+      mTimer = nullptr;
+    return kResultTrue;
+  }
+
+  Linux::ITimerHandler* mTimer = nullptr;
+  Linux::TimerInterval mIntervalMs = 0;
 };
 
 /** What a host hands to process() for one block: one input and one output bus over these channel
@@ -162,5 +193,9 @@ private:
 
 /** The last value each tag reached in output changes. */
 std::vector<std::pair<ParamID, ParamValue>> ReadChanges(IParameterChanges& changes);
+
+/** One stereo block of 480 frames of a loud sine through a prepared instance, with the transport playing
+    or stopped; the values the plug-in sent back to the host. */
+std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr);
 
 } // namespace vst3_test

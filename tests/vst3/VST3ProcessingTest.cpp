@@ -63,7 +63,7 @@ double ValueOf(const std::vector<std::pair<ParamID, ParamValue>>& changes, Param
   return -1.;
 }
 
-TEST(VST3Latency, FollowsTheRateAndTheHostIsToldOfEachChange)
+TEST(VST3Latency, FollowsTheRateAndIsReadAfterTheSetupWithoutARestart)
 {
   VST3Instance plug;
   const struct
@@ -71,18 +71,15 @@ TEST(VST3Latency, FollowsTheRateAndTheHostIsToldOfEachChange)
     double rate;
     uint32 latency;
   } rows[] = {{44100., 5}, {48000., 5}, {96000., 4}, {22050., 5}, {192000., 0}, {32000., 0}, {88200., 4}};
-  uint32 previous = plug.Processor().getLatencySamples();
-  EXPECT_EQ(previous, 0u);
-  int restarts = 0;
+  EXPECT_EQ(plug.Processor().getLatencySamples(), 0u);
   for (const auto& row : rows)
   {
-    ProcessSetup setup{kRealtime, kSample64, 512, row.rate};
-    ASSERT_EQ(plug.Processor().setupProcessing(setup), kResultOk) << row.rate;
+    ASSERT_EQ(plug.Prepare(row.rate, 512, 2), kResultOk) << row.rate;
     EXPECT_EQ(plug.Processor().getLatencySamples(), row.latency) << row.rate;
-    restarts += row.latency != previous;
-    EXPECT_EQ(plug.Handler().Count(kLatencyChanged), restarts) << "after " << row.rate << " Hz";
-    previous = row.latency;
+    ASSERT_EQ(plug.Component().setActive(false), kResultOk);
   }
+  // The latency only changes inside the host's own setup, which a restart would have it run again.
+  EXPECT_TRUE(plug.Handler().mRestarts.empty());
 }
 
 TEST(VST3Bypass, PassesTheInputThroughDelayedByTheLatency)
@@ -132,7 +129,8 @@ TEST(VST3ParameterQueues, OnlyWhatThePlugInChangesItselfGoesBackToTheHost)
   EXPECT_NEAR(sent[0].second, 0.35, 1e-12);
   EXPECT_NEAR(plug.Controller().getParamNormalized(kOutputGain), 0.35, 1e-12);
 
-  // Automatic gain moves "Input Gain" itself, block after block, and "Output Gain" with it.
+  // Automatic gain moves "Input Gain" itself, and "Output Gain" with it; once the gain rests (here at its
+  // lowest), the blocks after tell the host nothing more.
   BlockChanges autoGainOn;
   autoGainOn.Set(kAutoGain, 1.);
   for (int b = 0; b < 3; ++b)
@@ -141,10 +139,15 @@ TEST(VST3ParameterQueues, OnlyWhatThePlugInChangesItselfGoesBackToTheHost)
     ASSERT_EQ(plug.Process(block.Inputs(), block.Outputs(), 512, b == 0 ? autoGainOn.Get() : nullptr, out.Get()),
               kResultOk);
     sent = ReadChanges(*out.Get());
+    if (b > 0)
+    {
+      EXPECT_TRUE(sent.empty()) << "block " << b;
+      continue;
+    }
     const double inputGain = ValueOf(sent, kInputGain);
     const double outputGain = ValueOf(sent, kOutputGain);
-    EXPECT_GE(inputGain, 0.) << "block " << b;
-    EXPECT_NEAR(inputGain + outputGain, 1., 1e-9) << "the link mirrors the input gain, block " << b;
+    EXPECT_EQ(inputGain, 0.);
+    EXPECT_NEAR(inputGain + outputGain, 1., 1e-9) << "the link mirrors the input gain";
     EXPECT_EQ(ValueOf(sent, kAutoGain), -1.) << "the host's own change does not come back";
     EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), inputGain);
   }

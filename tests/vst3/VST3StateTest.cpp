@@ -1,7 +1,9 @@
 // The component state as a host stores and restores it: the document, then the bypass flag.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ZorvekQuindrelle.h"
+#include "pluginterfaces/base/ibstream.h"
 #include "tests/vst3/VST3Instance.h"
 
 using namespace vst3_test;
@@ -74,7 +77,7 @@ TEST(VST3State, RoundTripsIntoAFreshInstanceWithTheDocumentUnchanged)
   VST3Instance restored;
   ASSERT_EQ(restored.SetState(saved), kResultOk);
   EXPECT_EQ(restored.GetState(), saved);
-  EXPECT_EQ(restored.Handler().Count(kParamValuesChanged), 1) << "the host re-reads the values";
+  EXPECT_TRUE(restored.Handler().mRestarts.empty()) << "no call back from inside setState";
   const std::vector<ParamID> tags = AllTags();
   for (size_t i = 0; i < tags.size(); ++i)
   {
@@ -139,6 +142,87 @@ TEST(VST3State, StreamsTheFramingCannotCarryFailAndTheInstanceKeepsWorking)
     const std::string after = plug.GetState();
     ASSERT_FALSE(after.empty()) << row.what;
     EXPECT_EQ(plug.SetState(after), kResultOk) << row.what;
+  }
+}
+
+/** A host's stream over some bytes that hands them over at most `piece` at a time; from `failAt` on, or in
+    place of the end when `failAt` is the size, every read fails. */
+class PieceStream : public U::ImplementsNonDestroyable<U::Directly<IBStream>>
+{
+public:
+  PieceStream(std::string bytes, int32 piece, size_t failAt)
+  : mBytes(std::move(bytes))
+  , mPiece(piece)
+  , mFailAt(failAt)
+  {
+  }
+
+  tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
+  {
+    if (numBytesRead)
+      *numBytesRead = 0;
+    if (mPos >= mFailAt)
+      return kResultFalse;
+    const size_t n = std::min({static_cast<size_t>(std::max(numBytes, 0)), static_cast<size_t>(mPiece),
+                               mBytes.size() - mPos, mFailAt - mPos});
+    std::memcpy(buffer, mBytes.data() + mPos, n);
+    mPos += n;
+    if (numBytesRead)
+      *numBytesRead = static_cast<int32>(n);
+    return kResultOk;
+  }
+  tresult PLUGIN_API write(void*, int32, int32*) override { return kNotImplemented; }
+  tresult PLUGIN_API seek(int64, int32, int64*) override { return kNotImplemented; }
+  tresult PLUGIN_API tell(int64*) override { return kNotImplemented; }
+
+private:
+  const std::string mBytes;
+  const int32 mPiece;
+  const size_t mFailAt;
+  size_t mPos = 0;
+};
+
+TEST(VST3State, AStreamHandedOverInPiecesRestoresExactlyAndOneThatFailsPartWayIsRefused)
+{
+  std::string saved;
+  {
+    VST3Instance source;
+    ASSERT_EQ(source.Prepare(44100., 256, 1), kResultOk);
+    BlockChanges settings;
+    settings.Set(kInputGain, 0.75).Set(kConsoleType, 1.).Set(kBypassTag, 1.);
+    ProcessRamp(source, settings.Get());
+    saved = source.GetState();
+  }
+  const struct
+  {
+    int32 piece;
+    size_t failAt;
+    tresult expected;
+    bool applied; // the document's "Input Gain" got through
+  } rows[] = {
+    {1, std::string::npos, kResultOk, true},
+    {3, std::string::npos, kResultOk, true},
+    {64, std::string::npos, kResultOk, true},
+    {4096, std::string::npos, kResultOk, true},
+    // A stream that answers its end with an error rather than with no bytes still gave everything.
+    {64, saved.size(), kResultOk, true},
+    {64, saved.size() / 2, kResultFalse, false},
+    // The document came whole, the bypass flag after it did not.
+    {3, saved.size() - 2, kResultFalse, true},
+  };
+  for (const auto& row : rows)
+  {
+    VST3Instance plug;
+    PieceStream stream(saved, row.piece, row.failAt);
+    EXPECT_EQ(plug.Component().setState(&stream), row.expected) << row.piece << " bytes a read, failing at " << row.failAt;
+    EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), row.applied ? 0.75 : 0.5) << row.piece << ", " << row.failAt;
+    if (row.expected == kResultOk)
+    {
+      EXPECT_EQ(plug.GetState(), saved) << row.piece << " bytes a read";
+    }
+    ASSERT_EQ(plug.Prepare(44100., 256, 1), kResultOk);
+    for (const double x : ProcessRamp(plug))
+      ASSERT_TRUE(std::isfinite(x));
   }
 }
 

@@ -607,17 +607,20 @@ TEST(EditorWindowLifetime, TheIdleTimerRunsOnWithTheWindowClosed)
   vst3_test::BlockChanges autoGainOn;
   autoGainOn.Set(kAutoGain, 1.);
   ProcessBlock(plug, true, autoGainOn.Get());
-  EXPECT_FALSE(ProcessBlock(plug, true).empty());
   { // The host hands its loop to the window only.
     EditorWindow window(plug.Controller(), loop);
     ASSERT_TRUE(loop.Settle());
   }
-  EXPECT_FALSE(ProcessBlock(plug, true).empty());
+  ProcessBlock(plug, true);
   // Idle ticks see the transport playing.
   ASSERT_TRUE(loop.Settle());
+  EXPECT_EQ(plug.Controller().getParamNormalized(kAutoGain), 1.) << "on while the transport runs";
   // The transport stops: the next idle tick, with no window, switches automatic gain off.
   ProcessBlock(plug, false);
-  EXPECT_TRUE(loop.RunUntil([&plug] { return ProcessBlock(plug, false).empty(); })) << "automatic gain still moves the input gain";
+  ASSERT_TRUE(loop.Settle());
+  const std::vector<std::pair<ParamID, ParamValue>> off = {{kAutoGain, 0.}};
+  EXPECT_EQ(ProcessBlock(plug, false), off) << "the host hears that automatic gain went off";
+  EXPECT_TRUE(ProcessBlock(plug, false).empty()) << "automatic gain still moves the input gain";
 }
 
 TEST(EditorWindowLifetime, AFailureWhileTheWindowOpensLeavesNoHalfOpenWindow)

@@ -1,0 +1,266 @@
+// The bundle living in a host's process: when it calls the host back, its idle work in a host that lends
+// it no loop, the host's channel name, and exceptions at the boundary.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ZorvekQuindrelle.h"
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivstchannelcontextinfo.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "public.sdk/source/vst/utility/stringconvert.h"
+#include "support/AllocationCounter.h"
+#include "tests/vst3/VST3Instance.h"
+
+using namespace vst3_test;
+using json = nlohmann::json;
+
+namespace
+{
+
+/** The state of an instance in group 2, whose "Input Gain" is at 0.75 and whose group 2 carries `groupName`. */
+std::string NamedGroupState(const std::string& groupName)
+{
+  VST3Instance source;
+  if (source.Prepare(48000., 480, 2) != kResultOk)
+    throw std::runtime_error("cannot prepare the source instance");
+  BlockChanges settings;
+  settings.Set(kInputGain, 0.75).Set(kGroup, 0.25);
+  std::vector<double> in(480, 0.), out(480);
+  source.Process({in.data()}, {out.data()}, 480, settings.Get());
+  const std::string saved = source.GetState();
+  // Length, document, bypass flag: the document is rewritten with the name and framed again.
+  const size_t length = static_cast<size_t>(saved[0] & 0xff) | static_cast<size_t>(saved[1] & 0xff) << 8 |
+                        static_cast<size_t>(saved[2] & 0xff) << 16 | static_cast<size_t>(saved[3] & 0xff) << 24;
+  json doc = json::parse(saved.substr(4, length));
+  doc["groupNames"][2]["name"] = groupName;
+  const std::string text = doc.dump();
+  std::string framed(4, '\0');
+  for (size_t i = 0; i < 4; ++i)
+    framed[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
+  return framed + text + saved.substr(4 + length);
+}
+
+/** Runs `step` every few milliseconds until it gives true; false when that takes longer than any idle
+    clock of a loaded machine could. */
+bool Eventually(const std::function<bool()>& step)
+{
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!step())
+  {
+    if (std::chrono::steady_clock::now() > giveUp)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool HasGroupName(VST3Instance& plug, const std::string& name)
+{
+  return plug.GetState().find("{\"name\":\"" + name + "\"}") != std::string::npos;
+}
+
+/** Two instances in a host that lends no loop and opens no window. The first, with automatic gain on,
+    takes the group names the second's restored states publish; both are in group 2, the first joined
+    by its idle tick from the host's automation. */
+struct TwoInstancesWithoutALoop
+{
+  TwoInstancesWithoutALoop()
+  {
+    EXPECT_EQ(first.Prepare(48000., 480, 2), kResultOk);
+    EXPECT_EQ(second.Prepare(48000., 480, 2), kResultOk);
+    BlockChanges automation;
+    automation.Set(kAutoGain, 1.).Set(kGroup, 0.25);
+    LoudBlock(first, true, automation.Get());
+  }
+
+  /** The second restores a state naming group 2; true once the first's idle tick has taken the name. */
+  bool NameReachesTheFirst(const std::string& name)
+  {
+    EXPECT_EQ(second.SetState(NamedGroupState(name)), kResultOk);
+    return Eventually([&] { return HasGroupName(first, name); });
+  }
+
+  /** Stopped blocks until the first tells the host that automatic gain went off. */
+  bool AutoGainGoesOffAfterTheStop()
+  {
+    return Eventually([&] {
+      for (const auto& [tag, value] : LoudBlock(first, false))
+        if (tag == kAutoGain && value == 0.)
+          return true;
+      return false;
+    });
+  }
+
+  VST3Instance first{1};
+  VST3Instance second{2};
+};
+
+TEST(VST3HostLoop, AStateLoadCallsTheHostBackOnlyFromItsLoopAfterTheCall)
+{
+  static ManualRunLoop loop;
+  Bundle().getFactory().setHostContext(&loop);
+  const std::string saved = NamedGroupState("Drums");
+  {
+    VST3Instance plug;
+    ASSERT_NE(loop.mTimer, nullptr);
+    ASSERT_EQ(plug.SetState(saved), kResultOk);
+    // A host may hold a lock across setState that its restartComponent takes again.
+    EXPECT_TRUE(plug.Handler().mRestarts.empty()) << "a call back from inside setState";
+    EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 0.75) << "the host reads the values at once";
+    loop.mTimer->onTimer();
+    EXPECT_EQ(plug.Handler().mRestarts, std::vector<int32>{kParamValuesChanged}) << "from the host's loop, once";
+    loop.mTimer->onTimer();
+    EXPECT_EQ(plug.Handler().mRestarts.size(), 1u);
+  }
+  Bundle().getFactory().setHostContext(nullptr);
+}
+
+TEST(VST3NoRunLoop, TheIdleWorkRunsWithoutALoopOrAWindow)
+{
+  TwoInstancesWithoutALoop host;
+  // Two names in turn: the tick that takes the second began after the one that took the first ended, so
+  // it has seen the transport running.
+  ASSERT_TRUE(host.NameReachesTheFirst("Drums")) << "no idle tick takes the other instance's group names";
+  ASSERT_TRUE(host.NameReachesTheFirst("Overheads"));
+  EXPECT_EQ(host.first.Controller().getParamNormalized(kAutoGain), 1.) << "on while the transport runs";
+
+  EXPECT_TRUE(host.AutoGainGoesOffAfterTheStop()) << "no idle tick saw the transport stop";
+  EXPECT_EQ(host.first.Controller().getParamNormalized(kAutoGain), 0.);
+  for (VST3Instance* plug : {&host.first, &host.second})
+  {
+    EXPECT_TRUE(plug->Handler().mRestarts.empty()) << "restarts without a loop of the host's";
+    EXPECT_EQ(plug->Handler().mCallsOffMainThread.load(), 0) << "the host was called from a thread of ours";
+  }
+}
+
+TEST(VST3NoRunLoop, TheIdleThreadBesideTheHostsMainAndAudioThreads)
+{
+  TwoInstancesWithoutALoop host;
+  std::atomic<bool> playing{true};
+  std::atomic<bool> running{true};
+  std::thread audio([&] {
+    while (running.load())
+      LoudBlock(host.first, playing.load());
+  });
+
+  // The host's main thread moves parameters, sets the second instance up again at another rate, loads
+  // states and saves them, while the idle clock's thread ticks both instances and the audio thread runs
+  // the first's blocks.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> tag(0, kNumParams - 1);
+  std::uniform_real_distribution<double> value(0., 1.);
+  const char* names[] = {"Drums", "Keys", "Bass"};
+  for (int round = 0; round < 30; ++round)
+  {
+    for (VST3Instance* plug : {&host.first, &host.second})
+      EXPECT_EQ(plug->Controller().setParamNormalized(static_cast<ParamID>(tag(rng)), value(rng)), kResultOk);
+    ASSERT_EQ(host.second.Component().setActive(false), kResultOk);
+    ASSERT_EQ(host.second.Prepare(round % 2 ? 96000. : 44100., 480, 2), kResultOk);
+    ASSERT_TRUE(host.NameReachesTheFirst(names[round % 3] + std::to_string(round)));
+    EXPECT_FALSE(host.second.GetState().empty());
+  }
+  playing = false;
+  running = false;
+  audio.join();
+
+  EXPECT_TRUE(host.AutoGainGoesOffAfterTheStop());
+  for (VST3Instance* plug : {&host.first, &host.second})
+    EXPECT_EQ(plug->Handler().mCallsOffMainThread.load(), 0);
+}
+
+TEST(VST3ChannelContext, TheChannelsNameIsTheTrackNameAndEveryListIsTakenSafely)
+{
+  VST3Instance plug;
+  FUnknownPtr<ChannelContext::IInfoListener> listener(&plug.Controller());
+  ASSERT_TRUE(listener) << "the controller answers for the channel context";
+  const std::string longName(200, 'x');
+  const char* names[] = {"Bass DI", "", "Gesang (Strophe 2)", longName.c_str()};
+  for (const char* name : names)
+  {
+    IPtr<IAttributeList> list = HostAttributeList::make();
+    String128 text{};
+    StringConvert::convert(name, text);
+    list->setString(ChannelContext::kChannelNameKey, text);
+    // One host sends another key's length in the name's.
+    list->setInt(ChannelContext::kChannelNameLengthKey, 36);
+    EXPECT_EQ(listener->setChannelContextInfos(list), kResultOk) << name;
+  }
+  IPtr<IAttributeList> noName = HostAttributeList::make();
+  EXPECT_EQ(listener->setChannelContextInfos(noName), kResultOk);
+  EXPECT_EQ(listener->setChannelContextInfos(nullptr), kInvalidArgument);
+}
+
+/** A host object whose every call throws, as a host's own code may. */
+class ThrowingHost : public U::ImplementsNonDestroyable<U::Directly<IBStream, IHostApplication, IAttributeList>>
+{
+public:
+  tresult PLUGIN_API read(void*, int32, int32*) override { throw std::runtime_error("read"); }
+  tresult PLUGIN_API write(void*, int32, int32*) override { throw std::runtime_error("write"); }
+  tresult PLUGIN_API seek(int64, int32, int64*) override { throw std::runtime_error("seek"); }
+  tresult PLUGIN_API tell(int64*) override { throw std::runtime_error("tell"); }
+  tresult PLUGIN_API getName(String128) override { throw std::runtime_error("getName"); }
+  tresult PLUGIN_API createInstance(TUID, TUID, void**) override { throw std::runtime_error("createInstance"); }
+  tresult PLUGIN_API setInt(AttrID, int64) override { throw std::runtime_error("setInt"); }
+  tresult PLUGIN_API getInt(AttrID, int64&) override { throw std::runtime_error("getInt"); }
+  tresult PLUGIN_API setFloat(AttrID, double) override { throw std::runtime_error("setFloat"); }
+  tresult PLUGIN_API getFloat(AttrID, double&) override { throw std::runtime_error("getFloat"); }
+  tresult PLUGIN_API setString(AttrID, const TChar*) override { throw std::runtime_error("setString"); }
+  tresult PLUGIN_API getString(AttrID, TChar*, uint32) override { throw std::runtime_error("getString"); }
+  tresult PLUGIN_API setBinary(AttrID, const void*, uint32) override { throw std::runtime_error("setBinary"); }
+  tresult PLUGIN_API getBinary(AttrID, const void*&, uint32&) override { throw std::runtime_error("getBinary"); }
+};
+
+TEST(VST3Boundary, NoExceptionLeavesThePlugInAndTheInstanceKeepsWorking)
+{
+  ThrowingHost throwing;
+  const VST3::Hosting::PluginFactory factory = Bundle().getFactory();
+  IPtr<IComponent> component = factory.createInstance<IComponent>(factory.classInfos().front().ID());
+  ASSERT_TRUE(component);
+  EXPECT_EQ(component->initialize(static_cast<IHostApplication*>(&throwing)), kInternalError);
+  ASSERT_EQ(component->initialize(nullptr), kResultOk) << "a failed initialize leaves the instance as it was";
+  IPtr<IEditController> controller = U::cast<IEditController>(component);
+  FUnknownPtr<ChannelContext::IInfoListener> listener(controller);
+  ASSERT_TRUE(controller && listener);
+
+  const struct
+  {
+    const char* call;
+    std::function<tresult()> make;
+  } calls[] = {
+    {"getState", [&] { return component->getState(&throwing); }},
+    {"setState", [&] { return component->setState(&throwing); }},
+    {"setChannelContextInfos", [&] { return listener->setChannelContextInfos(&throwing); }},
+    {"getParameterInfo without memory",
+     [&] {
+       ParameterInfo info{};
+       allocation_counter::FailAllocationsFromSizeOnThisThread(1);
+       const tresult result = controller->getParameterInfo(1, info);
+       allocation_counter::FailAllocationsFromSizeOnThisThread(0);
+       return result;
+     }},
+  };
+  for (const auto& call : calls)
+    EXPECT_EQ(call.make(), kInternalError) << call.call;
+
+  MemoryStream saved;
+  ASSERT_EQ(component->getState(&saved), kResultOk);
+  saved.seek(0, IBStream::kIBSeekSet, nullptr);
+  EXPECT_EQ(component->setState(&saved), kResultOk);
+  ParameterInfo info{};
+  EXPECT_EQ(controller->getParameterInfo(1, info), kResultOk);
+  EXPECT_EQ(component->terminate(), kResultOk);
+}
+
+} // namespace
