@@ -49,7 +49,8 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
 
 void AutoGainVU::ImplSetSampleRate(int rate) noexcept
 {
-  const double coefficient = std::pow(0.01, 1.0 / (rate * 150 * 0.001));
+  // In double: the product overflows an int from 14,316,558 Hz on.
+  const double coefficient = std::pow(0.01, 1.0 / (static_cast<double>(rate) * 150 * 0.001));
   mStage1 = {0.0, coefficient};
   mStage2 = {0.0, coefficient};
 }

@@ -437,3 +437,31 @@ TEST(Processing, BlockProcessingAllocatesAndLocksNothing)
   EXPECT_EQ(allocation_counter::Count(), 0);
   EXPECT_EQ(allocation_counter::LockCount(), 0);
 }
+
+TEST(Reset, EveryRateAHostCanSendProcessesBoundedAudio)
+{
+  // Hosts send 1 Hz to 2^31 - 1 Hz. Around the transformer's shelf corners (120 and 850 Hz) and
+  // their multiples the shelves must stay stable; from 14,316,558 Hz on, the level detector's
+  // coefficient once overflowed an int.
+  const double rates[] = {1.,   2.,    100.,   150.,   200.,   239.,      500.,      850.,       1000.,
+                          1200., 1699., 1700., 8000., 22050., 14316557., 14316558., 1e8, 2147483647.};
+  for (const double rate : rates)
+    for (const int model : {kModelOpAmp, kModelTransistor, kModelTube})
+    {
+      PluginHost host;
+      host.Prepare(rate, 256, 2);
+      ZorvekQuindrelle& plug = host.Plug();
+      plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));
+      plug.HostSetParameter(kHiPassOn, 1.);
+      plug.HostSetParameter(kLowPassOn, 1.);
+      const AudioBuffer output = host.Render(Noise(1000, 2, 256 * 4, 0.5), 0);
+      double peak = 0.;
+      for (const auto& channel : output.channels)
+        for (const double x : channel)
+          peak = std::isfinite(x) ? std::max(peak, std::abs(x)) : HUGE_VAL;
+      EXPECT_LT(peak, 2.) << rate << " Hz, model " << model;
+      const ZorvekQuindrelleProbe probe{plug};
+      EXPECT_EQ(probe.Detector(0).mSampleRate, static_cast<int>(rate));
+      EXPECT_TRUE(std::isfinite(probe.Detector(0).mLevelDb.load())) << rate << " Hz";
+    }
+}
