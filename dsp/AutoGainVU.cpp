@@ -31,14 +31,21 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
   {
     double c = 0.0;
     for (int k = 0; k < mNumChannels; ++k)
-      c = std::max(c, std::abs(channels[k][i]));
+    {
+      // A non-finite sample counts as silence: one infinity would read +inf dB and cut the
+      // automatic gain to nothing. The test is false for NaN too.
+      const double magnitude = std::abs(channels[k][i]);
+      if (magnitude <= std::numeric_limits<double>::max())
+        c = std::max(c, magnitude);
+    }
     const double x = std::abs(kInputScale * c);
     follow(stage1, x);
     follow(stage2, std::abs(stage1.state));
     a = std::max(a, stage2.state);
   }
   // In silence the states decay; they end at 0 rather than stalling in subnormal numbers, so a
-  // silent block reads -inf dB. An infinite input would otherwise hold them at infinity for good.
+  // silent block reads -inf dB. A finite sample near the largest double still overflows the
+  // scaling, and would otherwise hold them at infinity for good.
   for (Ballistics* stage : {&stage1, &stage2})
     if (!(stage->state >= std::numeric_limits<double>::min() && std::isfinite(stage->state)))
       stage->state = 0.0;

@@ -197,6 +197,41 @@ TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
   host.Idle(); // delivers on the main thread; no window is open, so nothing moves
 }
 
+TEST(AutoGain, NonFiniteSampleMovesNeitherTheMeterNorInputGain)
+{
+  // The detectors count a non-finite sample as silence, so the same input with 0 in its place is
+  // the reference, bit for bit.
+  constexpr int kBlock = 512;
+  constexpr int kBlocks = 200; // about 2 s: the gain has left the -20 dB floor it starts from
+  struct Reading
+  {
+    double inputGainDb;
+    double levelDb;
+  };
+  const auto run = [](double odd) {
+    PluginHost host;
+    host.Prepare(48000., kBlock, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kAutoGain, 1.);
+    AudioBuffer input = Noise(48000, 2, kBlock * kBlocks, DbToGain(-24.));
+    input.channels[0][kBlock * (kBlocks - 1) + 100] = odd;
+    for (int b = 0; b < kBlocks; ++b)
+    {
+      std::vector<double*> channels = {input.channels[0].data() + b * kBlock, input.channels[1].data() + b * kBlock};
+      host.ProcessBlock(channels, kBlock);
+    }
+    return Reading{plug.GetParam(kInputGain)->Value(), ZorvekQuindrelleProbe{plug}.Detector(0).mLevelDb.load()};
+  };
+  const Reading reference = run(0.);
+  ASSERT_GT(reference.inputGainDb, -20.);
+  for (const double odd : {HUGE_VAL, -HUGE_VAL, std::nan("")})
+  {
+    const Reading reading = run(odd);
+    EXPECT_EQ(reading.inputGainDb, reference.inputGainDb) << odd;
+    EXPECT_EQ(reading.levelDb, reference.levelDb) << odd;
+  }
+}
+
 TEST(Processing, MicModeCancelsAroundALinearChain)
 {
   const AudioBuffer input = Noise(48000, 2, 9600, 0.05);
