@@ -27,6 +27,14 @@ void Transformer::setSampleRate(int rate) noexcept
   mMidCut.Setup(cornerFraction(850.0, rate), -6.0, 0.4);
 }
 
+void Transformer::rest() noexcept
+{
+  mLowBoost.Reset();
+  mMidBoost.Reset();
+  mLowCut.Reset();
+  mMidCut.Reset();
+}
+
 // Each pair of shelves runs side by side in one loop, so their recursions overlap; the result is
 // that of running each shelf over the whole block in turn.
 void Transformer::process(double* samples, int count) noexcept

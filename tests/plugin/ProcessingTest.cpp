@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -305,6 +306,68 @@ TEST(Processing, OutputLinesUpWithInputAtTheReportedLatency)
     lag = std::remainder(lag, 2. * std::numbers::pi);
     const double delaySamples = lag / (2. * std::numbers::pi * kHz) * rate;
     EXPECT_NEAR(delaySamples, host.Plug().GetLatency(), 0.5) << "at " << rate << " Hz";
+  }
+}
+
+TEST(Processing, SilenceStaysSilentAfterAResetOrASwitchOfModel)
+{
+  // Stages with a standing offset (the tube's plate voltage, the Transistor curve's offset) start at
+  // their rest point: no thump from the first sample, not even from a tube stage last left driven.
+  struct Config
+  {
+    int model;
+    bool saturation;
+  };
+  struct Case
+  {
+    const char* what;
+    std::optional<Config> from; // none: a reset with `to` selected
+    Config to;
+  };
+  const Case cases[] = {
+    {"reset with Tube", std::nullopt, {kModelTube, true}},
+    {"reset with Transistor", std::nullopt, {kModelTransistor, true}},
+    {"OpAmp to Tube", Config{kModelOpAmp, true}, {kModelTube, true}},
+    {"Transistor to Tube", Config{kModelTransistor, true}, {kModelTube, true}},
+    {"Tube, saturation on", Config{kModelTube, false}, {kModelTube, true}},
+    {"OpAmp to Transistor", Config{kModelOpAmp, true}, {kModelTransistor, true}},
+    {"Transistor to OpAmp", Config{kModelTransistor, true}, {kModelOpAmp, true}},
+    {"Transistor, saturation off", Config{kModelTransistor, true}, {kModelTransistor, false}},
+  };
+  for (const Case& c : cases)
+  {
+    PluginHost host;
+    host.Prepare(48000., 512, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kHiss, 0.);
+    const auto select = [&](const Config& config) {
+      plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(config.model));
+      plug.HostSetParameter(kSaturation, config.saturation ? 1. : 0.);
+    };
+    // The stages to come are left driven; then the chain they leave is silent again.
+    select(c.to);
+    host.Render(Noise(48000, 2, 12000, 0.5), 0);
+    if (c.from)
+    {
+      select(*c.from);
+      host.Render(Noise(48000, 2, 12000, 0.5), 2 * 48000);
+      select(c.to);
+    }
+    else
+    {
+      host.Prepare(44100., 512, 2);
+    }
+    const AudioBuffer output = host.Render(Silence(48000, 2, 24000), 0);
+    double peak = 0.;
+    size_t at = 0;
+    for (const auto& channel : output.channels)
+      for (size_t i = 0; i < channel.size(); ++i)
+        if (!(std::abs(channel[i]) <= peak))
+        {
+          peak = std::abs(channel[i]);
+          at = i;
+        }
+    EXPECT_LT(peak, DbToGain(-120.)) << c.what << ": " << 20. * std::log10(peak) << " dBFS at sample " << at;
   }
 }
 
