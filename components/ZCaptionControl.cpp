@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "igraphics/IGraphics.h"
 #include "iplug/IParam.h"
@@ -31,6 +32,12 @@ ZCaptionControl::ZCaptionControl(IRECT bounds, int paramIdx, const IText& text, 
   mDblAsSingleClick = false;
 }
 
+ZCaptionControl::ZCaptionControl(IRECT bounds, IActionFunction actionFunc, const IText& text, IVStyle style, const char* label)
+: ZCaptionControl(bounds, kNoParameter, text, style, label)
+{
+  SetActionFunction(std::move(actionFunc));
+}
+
 void ZCaptionControl::SetText(const char* text)
 {
   mStr = text ? text : "";
@@ -40,6 +47,12 @@ void ZCaptionControl::SetText(const char* text)
 bool ZCaptionControl::IsFineControl(const IMouseMod& mod, bool) const
 {
   return mod.C || mod.S;
+}
+
+int ZCaptionControl::GetEnumDisplayPosition(int value) const
+{
+  const auto it = mEnumDisplayOrder.find(value);
+  return it != mEnumDisplayOrder.end() ? it->second : value;
 }
 
 void ZCaptionControl::OnMouseDown(float x, float y, const IMouseMod& mod)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "components/ZSharedControl.h"
 #include "igraphics/ICaptionControl.h"
 #include "igraphics/IVectorBase.h"
@@ -14,12 +16,24 @@ public:
   /** paramIdx -1 binds no parameter; a null label is the empty one. */
   ZCaptionControl(iplug::igraphics::IRECT bounds, int paramIdx, const iplug::igraphics::IText& text, iplug::igraphics::IVStyle style,
                   const char* label);
+  /** Bound to no parameter; a text entry runs actionFunc. */
+  ZCaptionControl(iplug::igraphics::IRECT bounds, iplug::igraphics::IActionFunction actionFunc, const iplug::igraphics::IText& text,
+                  iplug::igraphics::IVStyle style, const char* label);
   ~ZCaptionControl() override = default;
 
   /** Replaces the shown text (null: empty) and redraws, without sending anything. */
   void SetText(const char* text);
   /** Control or Shift asks for the fine drag. */
   bool IsFineControl(const iplug::igraphics::IMouseMod& mod, bool wheel) const;
+
+  /** Kept for the caller: the share menu opens on a right click either way. On until told otherwise. */
+  void EnableContextMenu(bool enable) { mContextMenuEnabled = enable; }
+  bool IsContextMenuEnabled() const { return mContextMenuEnabled; }
+  /** Records where a value of an enumerated parameter is to be listed; the value menu keeps value
+      order all the same. */
+  void SetEnumDisplayOrder(int value, int position) { mEnumDisplayOrder[value] = position; }
+  /** The position recorded for value, or the value itself. */
+  int GetEnumDisplayPosition(int value) const;
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const iplug::igraphics::IMouseMod& mod) override;
@@ -38,4 +52,8 @@ public:
 protected:
   /** The parameter's display of the control's value with display texts, a blank and the unit label. */
   std::string DisplayWithLabel() const;
+
+private:
+  bool mContextMenuEnabled = true;
+  std::map<int, int> mEnumDisplayOrder; // value -> position
 };

@@ -11,6 +11,9 @@ public:
   ZVEditBoxControl(iplug::igraphics::IRECT bounds, int paramIdx, const iplug::igraphics::IText& text, iplug::igraphics::IVStyle style);
   ~ZVEditBoxControl() override = default;
 
+  /** The box's current text. */
+  const char* GetTextValue() const { return mStr.c_str(); }
+
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseDblClick(float x, float y, const iplug::igraphics::IMouseMod& mod) override;

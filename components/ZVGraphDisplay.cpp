@@ -233,9 +233,9 @@ void ZVGraphDisplay::DrawValueScale(IGraphics& g)
 
 void ZVGraphDisplay::DrawLogXScale(IGraphics& g)
 {
-  // Without a sample rate the points have no frequencies, and an axis that ends at or below its
-  // first decade, or from 900 MHz on, has no decades to draw.
-  if (mSampleRate <= 0 || !(static_cast<double>(mMaxX) > kLowestDecadeHz && static_cast<double>(mMaxX) < kHighestLogAxisHz))
+  // The decades need no sample rate, only the axis: one that ends at or below its first decade, or
+  // from 900 MHz on, has none to draw.
+  if (!(static_cast<double>(mMaxX) > kLowestDecadeHz && static_cast<double>(mMaxX) < kHighestLogAxisHz))
     return;
 
   const IText& text = mStyle.labelText;

@@ -61,9 +61,32 @@ void AnalogModels::setSampleRate(int rate) noexcept
 {
   mSampleRate = rate;
   mTransformer.setSampleRate(rate);
+  mTransformer.rest();
   designAgeFilters();
   mTube.setup();
   updateHeadroomGain();
+  // A model stage that stands off zero: the output high-pass starts with that as its last input,
+  // as process() forms it. For the others the cleared history is the rest point.
+  if (const double standing = standingOutput(mModel, mSaturationOff); standing != 0.0)
+    mOutHighPass.x1 = standing + OnePole::kInputOffset;
+  mRunningModel = mModel;
+  mRunningSaturationOff = mSaturationOff;
+}
+
+double AnalogModels::standingOutput(int model, bool saturationOff) noexcept
+{
+  return model == kTransistor && !saturationOff ? transistorCurve(0.0) * kTransistorGain : 0.0;
+}
+
+void AnalogModels::switchIn() noexcept
+{
+  if (runsTransformer(mModel, mSaturationOff) && !runsTransformer(mRunningModel, mRunningSaturationOff))
+    mTransformer.rest();
+  if (runsTubeStage(mModel, mSaturationOff) && !runsTubeStage(mRunningModel, mRunningSaturationOff))
+    mTube.rest();
+  mOutHighPass.x1 += standingOutput(mModel, mSaturationOff) - standingOutput(mRunningModel, mRunningSaturationOff);
+  mRunningModel = mModel;
+  mRunningSaturationOff = mSaturationOff;
 }
 
 void AnalogModels::processTransistor(double* samples, int count) noexcept
@@ -94,6 +117,8 @@ void AnalogModels::processTransistor(double* samples, int count) noexcept
 
 void AnalogModels::process(double* samples, int count) noexcept
 {
+  if (mModel != mRunningModel || mSaturationOff != mRunningSaturationOff)
+    switchIn();
   if (count <= 0)
   {
     if (mModel == kOpAmp || mModel == kTransistor || mModel == kTube)

@@ -26,6 +26,7 @@ public:
   // Draws this channel's tolerance from the C library's rand().
   AnalogModels();
 
+  // Designs every section for the rate; every stage then rests, those with a standing offset at it.
   void setSampleRate(int rate) noexcept;
 
   // Designs mInHighPass, mOutHighPass and mOutLowPass for mTolerance, mAge and mSampleRate and
@@ -36,7 +37,8 @@ public:
   double highPassCornerHz() const noexcept;
   double lowPassCornerHz() const noexcept;
 
-  // Processes one channel in place. Real-time safe.
+  // Processes one channel in place. Real-time safe. A stage that mModel or mSaturationOff has
+  // switched in since the last call starts at its rest point.
   void process(double* samples, int count) noexcept;
 
   // The Transistor model's stage: input gain, peak, asymmetric curve, output scaling.
@@ -64,6 +66,20 @@ public:
   bool mBaselineOnly = false;
 
 private:
+  // What the model stage puts out for silence in: the Transistor's curve stands off zero, and the
+  // output high-pass takes that away.
+  static double standingOutput(int model, bool saturationOff) noexcept;
+  static bool runsTransformer(int model, bool saturationOff) noexcept
+  {
+    return (model == kTransistor || model == kTube) && !saturationOff;
+  }
+  static bool runsTubeStage(int model, bool saturationOff) noexcept { return model == kTube && !saturationOff; }
+  // Moves from the configuration last run to mModel and mSaturationOff: a transformer or tube stage
+  // coming in rests (rather than ringing out the history it stopped with), and the output
+  // high-pass's history follows the change of standing output, so silence stays silent across
+  // the switch and programme material gets no step.
+  void switchIn() noexcept;
+
   template <int Model, bool Saturate, bool Hiss>
   void processModel(double* samples, int count) noexcept;
   template <int Model, bool Saturate, bool Hiss>
@@ -74,4 +90,8 @@ private:
   void dispatch(double* samples, int count) noexcept;
 
   static constexpr int kChunk = 64;
+
+  // The configuration of the last process() or setSampleRate().
+  int mRunningModel = kOpAmp;
+  bool mRunningSaturationOff = false;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 
 #include "dsp/Units.h"
@@ -14,14 +13,9 @@ constexpr double kInputScale = 1.566751070108135;
 // Readings are in dB VU, 0 VU standing for -18 dBFS.
 constexpr double kReferenceDb = 18.0;
 
-// Both candidates are computed and one is picked by mask, so the cost does not depend on the
-// material: with noisy input a branch on the direction is mispredicted about every other sample.
 void follow(AutoGainVU::Ballistics& stage, double x) noexcept
 {
-  const __m128d rising = _mm_set_sd((1.0 - stage.rise) * x + stage.rise * stage.state);
-  const __m128d falling = _mm_set_sd((1.0 - stage.fall) * x + stage.fall * stage.state);
-  const __m128d isFalling = _mm_cmple_sd(_mm_set_sd(x), _mm_set_sd(stage.state));
-  stage.state = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(isFalling, falling), _mm_andnot_pd(isFalling, rising)));
+  stage.state = (1.0 - stage.coefficient) * x + stage.coefficient * stage.state;
 }
 } // namespace
 
@@ -37,14 +31,21 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
   {
     double c = 0.0;
     for (int k = 0; k < mNumChannels; ++k)
-      c = std::max(c, std::abs(channels[k][i]));
+    {
+      // A non-finite sample counts as silence: one infinity would read +inf dB and cut the
+      // automatic gain to nothing. The test is false for NaN too.
+      const double magnitude = std::abs(channels[k][i]);
+      if (magnitude <= std::numeric_limits<double>::max())
+        c = std::max(c, magnitude);
+    }
     const double x = std::abs(kInputScale * c);
     follow(stage1, x);
     follow(stage2, std::abs(stage1.state));
     a = std::max(a, stage2.state);
   }
   // In silence the states decay; they end at 0 rather than stalling in subnormal numbers, so a
-  // silent block reads -inf dB. An infinite input would otherwise hold them at infinity for good.
+  // silent block reads -inf dB. A finite sample near the largest double still overflows the
+  // scaling, and would otherwise hold them at infinity for good.
   for (Ballistics* stage : {&stage1, &stage2})
     if (!(stage->state >= std::numeric_limits<double>::min() && std::isfinite(stage->state)))
       stage->state = 0.0;
@@ -55,9 +56,10 @@ double AutoGainVU::ComputeInputLevel(double** channels, int count) noexcept
 
 void AutoGainVU::ImplSetSampleRate(int rate) noexcept
 {
-  const double coefficient = std::pow(0.01, 1.0 / (rate * 150 * 0.001));
-  mStage1 = {0.0, coefficient, coefficient};
-  mStage2 = {0.0, coefficient, coefficient};
+  // In double: the product overflows an int from 14,316,558 Hz on.
+  const double coefficient = std::pow(0.01, 1.0 / (static_cast<double>(rate) * 150 * 0.001));
+  mStage1 = {0.0, coefficient};
+  mStage2 = {0.0, coefficient};
 }
 
 void AutoGainVU::ImplReset() noexcept

@@ -7,11 +7,11 @@
 class AutoGainVU final : public AutoGainBase
 {
 public:
+  // Rising and falling are equally fast, so one coefficient serves both directions.
   struct Ballistics
   {
     double state = 0.0;
-    double rise = 0.0; // used while the input is above the state
-    double fall = 0.0; // used otherwise
+    double coefficient = 0.0;
   };
 
   Ballistics mStage1;

@@ -9,6 +9,8 @@ class Transformer
 public:
   // Rate of the samples to process; designs the four shelves, keeping their histories.
   void setSampleRate(int rate) noexcept;
+  // Clears the four shelves' histories: silence has no history to ring out.
+  void rest() noexcept;
 
   // The whole transformer over a block, in place.
   void process(double* samples, int count) noexcept;

@@ -11,8 +11,13 @@ class TubeStage
 public:
   static constexpr double kSupplyVoltage = 350.0;
 
-  // Stores the stage's constants and designs its two filters, clearing their histories.
+  // Stores the stage's constants and designs its two filters, which then rest.
   void setup() noexcept;
+
+  // Puts both filters at the stage's rest point: the output high-pass has already taken away the
+  // plate's standing voltage, so silence in gives silence out from the first sample rather than
+  // the standing voltage decaying through the high-pass.
+  void rest() noexcept;
 
   double process(double x) noexcept
   {

@@ -101,6 +101,9 @@ public:
     return delay == 1 ? h.w1 : h.w2;
   }
 
+  // Clears the history of every channel; the design stays.
+  void Reset() noexcept { mHistory = {}; }
+
   void SanitizeHistory() noexcept
   {
     for (auto& channel : mHistory)

@@ -432,6 +432,9 @@ private:
   void Record(DrawOp op);
   void RoundRectPath(const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL);
   void ArcPath(float cx, float cy, float r, float a1, float a2);
+  /** Returns finite. A path element that is not finite reaches no Cairo call and spoils the path
+      being built: its fill or stroke draws nothing. */
+  bool AcceptPathElement(bool finite);
   void AttachCommon(IControl& control, int ctrlTag, const char* group);
   void DrawControl(IControl& control, const IRECT& dirtyArea);
   IControl* GetMouseControl(float x, float y, bool mouseOver) const;
@@ -463,6 +466,7 @@ private:
   bool mAllDirty = true;
   IControl* mDrawingControl = nullptr;
   DrawRecorder* mRecorder = nullptr;
+  bool mPathSpoilt = false; // see AcceptPathElement; cleared with the path
 
   IControl* mMouseCapture = nullptr;
   IControl* mMouseOver = nullptr;

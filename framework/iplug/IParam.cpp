@@ -94,6 +94,9 @@ double IParam::Constrain(double value) const
 
 double IParam::ToNormalized(double value) const
 {
+  // A range of one value has no position inside it: 0, where 0 / 0 would be NaN.
+  if (mMin == mMax)
+    return 0.;
   const double v = Constrain(value);
   double n = 0.;
   if (mShape == kShapeExp)

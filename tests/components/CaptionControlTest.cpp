@@ -52,6 +52,11 @@ protected:
 TEST_F(CaptionControlTest, EnumeratedValueMenuListsTheDisplayTextsInValueOrderWithTheCurrentOneTicked)
 {
   auto* field = AttachField(kParamModel);
+  // Recorded for the caller, read by no behaviour: the menu keeps value order.
+  EXPECT_EQ(field->GetEnumDisplayPosition(2), 2);
+  field->SetEnumDisplayOrder(2, 0);
+  EXPECT_EQ(field->GetEnumDisplayPosition(2), 0);
+  EXPECT_EQ(field->GetEnumDisplayPosition(0), 0);
   SetParam(kParamModel, 1.);
   mGraphics.OnMouseDown(kField.MW(), kField.MH(), IMouseMod(true));
 
@@ -80,6 +85,14 @@ TEST_F(CaptionControlTest, EnumeratedValueMenuListsTheDisplayTextsInValueOrderWi
   mGraphics.DismissPopupMenu();
   ASSERT_EQ(mDelegate.mSent.size(), 1u) << "a menu closed without a choice sends the value again";
   EXPECT_EQ(mDelegate.mSent[0].value, 1.);
+
+  // Kept for the caller too: the share menu still opens on a right click.
+  EXPECT_TRUE(field->IsContextMenuEnabled());
+  field->EnableContextMenu(false);
+  EXPECT_FALSE(field->IsContextMenuEnabled());
+  mGraphics.OnMouseDown(kField.MW(), kField.MH(), IMouseMod(false, true));
+  EXPECT_EQ(mGraphics.GetPendingPopupMenu(), &field->mShareMenu);
+  EXPECT_TRUE(field->mShareMenuOpen);
 }
 
 TEST_F(CaptionControlTest, AltClickRestoresTheDefaultInsteadOfOpeningTheMenu)
@@ -190,6 +203,22 @@ TEST_F(CaptionControlTest, DoubleClickOpensTheKitsPromptOrAFreeTextEntry)
   mGraphics.CompleteTextEntry("Kick out");
   EXPECT_STREQ(free->GetStr(), "Kick out");
   EXPECT_TRUE(mDelegate.mMessages.empty());
+  free->Hide(true);
+
+  // With an action instead of a parameter: free text too, and the answer runs the action, once
+  // from the redraw request that takes the new text and once more after it.
+  mDelegate.mSent.clear();
+  std::vector<std::string> seen;
+  const auto record = [&](IControl* pCaller) { seen.push_back(static_cast<ZCaptionControl*>(pCaller)->GetStr()); };
+  auto* action = Attach(new ZCaptionControl(kField, record, IText(20.f), FieldStyle(), nullptr));
+  EXPECT_EQ(action->GetParamIdx(), kNoParameter);
+  mGraphics.OnMouseDblClick(kField.MW(), kField.MH(), IMouseMod(true));
+  EXPECT_EQ(mGraphics.GetControlInTextEntry(), action);
+  mGraphics.CompleteTextEntry("Tom 1");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Tom 1", "Tom 1"}));
+  EXPECT_EQ(Texts(action), std::vector<std::string>{"Tom 1"});
+  EXPECT_TRUE(mDelegate.mMessages.empty());
+  EXPECT_TRUE(mDelegate.mSent.empty());
 }
 
 TEST_F(CaptionControlTest, EmptyTextStillDrawsTheFrame)

@@ -72,7 +72,7 @@ TEST_F(ComponentGallery, ShowsEachComponentInAFewConfigurations)
 
   Attach(new Backdrop(mGraphics.GetBounds(), {{responseRect, "graph: dB response, linear grid, highlights at 5 and -12"},
                                               {spectrumRect, "graph: filled spectrum on a log axis, 48 kHz, 512 bins"},
-                                              {noGridRect, "graph: log axis at rate 0, no grid"},
+                                              {noGridRect, "graph: log axis at rate 0, decades without a curve"},
                                               {barRects[0], "-20, auto marks"},
                                               {barRects[1], "reverse, shaded"},
                                               {barRects[2], "disabled"},

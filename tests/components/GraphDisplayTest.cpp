@@ -244,6 +244,23 @@ TEST_F(GraphDisplayTest, LogAxisPlacesBinsAndDecadesFromTenHertzToMaxX)
     const auto& second = lines[static_cast<size_t>(9 * d + 1)];
     EXPECT_EQ(second.mArgs[3], kBounds.B - 15.f) << "lines 2 to 9 stop 1.5 label heights above the bottom";
   }
+
+  // The decades belong to the axis, not to the rate: without a rate the bins have no frequencies,
+  // and the curve keeps only its start on the left edge.
+  for (const int rate : {0, -48000})
+  {
+    SCOPED_TRACE(testing::Message() << "rate " << rate);
+    graph->SetSampleRate(rate);
+    const auto withoutRate = DrawnBy(graph);
+    const auto decades = GridLines(withoutRate, true);
+    ASSERT_EQ(decades.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(decades[i].mArgs, lines[i].mArgs) << "line " << i;
+    EXPECT_EQ(OfType(withoutRate, EDrawOp::DrawText).size(), texts.size());
+    const auto start = CurvePoints(withoutRate);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].first, kPlot.L);
+  }
 }
 
 TEST_F(GraphDisplayTest, HighlightsAreKeptOnceAndMeasuredOverTheWholeControl)
@@ -346,13 +363,11 @@ TEST_F(GraphDisplayTest, UnsupportedRangesDrawNoGridForTheirAxisButStillTheCurve
     bool vertical; // which grid is left out
   };
   const Case cases[] = {
-    {"log axis at rate 0", {.blockSize = 64, .maxX = 20000.f, .showXScale = true, .logX = true}, true},
     {"log axis ending at 10 Hz", {.blockSize = 64, .sampleRate = 48000, .maxX = 10.f, .showXScale = true, .logX = true}, true},
     {"log axis ending below 10 Hz", {.blockSize = 64, .sampleRate = 48000, .maxX = 0.f, .showXScale = true, .logX = true}, true},
     {"log axis ending at 900 MHz", {.blockSize = 64, .sampleRate = 48000, .maxX = 9e8f, .showXScale = true, .logX = true}, true},
     {"log axis ending at infinity", {.blockSize = 64, .sampleRate = 48000, .maxX = kInf, .showXScale = true, .logX = true}, true},
     {"log axis ending at NaN", {.blockSize = 64, .sampleRate = 48000, .maxX = kNaN, .showXScale = true, .logX = true}, true},
-    {"negative rate", {.blockSize = 64, .sampleRate = -48000, .maxX = 20000.f, .showXScale = true, .logX = true}, true},
     {"linear X range of no unit", {.blockSize = 8, .minX = 5.f, .maxX = 5.f, .showXScale = true}, true},
     {"linear X range under one unit", {.blockSize = 8, .maxX = 0.5f, .showXScale = true}, true},
     {"linear step under a pixel", {.blockSize = 8, .maxX = 500.f, .showXScale = true}, true},

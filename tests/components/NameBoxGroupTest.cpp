@@ -105,7 +105,7 @@ TEST_F(NameBoxGroupTest, NameBoxAnswersOnlyADoubleClickAndSendsTheTypedTextWithI
     EXPECT_EQ(mGraphics.GetTextEntryString(), before);
     EXPECT_EQ(mGraphics.GetTextEntryBounds(), kNameBox);
     mGraphics.CompleteTextEntry(c.typed);
-    EXPECT_STREQ(box->GetStr(), c.typed);
+    EXPECT_STREQ(box->GetTextValue(), c.typed);
     ASSERT_EQ(mDelegate.mMessages.size(), 1u);
     EXPECT_EQ(mDelegate.mMessages[0].msgTag, 99);
     EXPECT_EQ(mDelegate.mMessages[0].ctrlTag, kNoParameter);

@@ -151,5 +151,30 @@ TEST_F(ThresholdKnobTest, LevelsRedrawAndAreIgnoredWithoutAParameter)
   EXPECT_FALSE(detached.IsDirty());
 }
 
+TEST_F(ThresholdKnobTest, ParameterOfOneValueSitsAtTheStartOfBothKnobs)
+{
+  // Minimum equal to maximum normalizes to 0; 0 / 0 gave NaN angles, and Cairo aborts on those.
+  mDelegate.GetParam(kParamThreshold)->InitDouble("Fixed", 5., 5., 5., 0.01);
+  const auto expectFiniteArgs = [](const DrawOps& ops, const char* knob) {
+    for (const auto& op : ops)
+      for (const float arg : op.mArgs)
+        EXPECT_TRUE(std::isfinite(arg)) << knob << ": " << static_cast<int>(op.mType);
+  };
+
+  auto* kit = Attach(new IVKnobControl(kKnob, kParamThreshold, "", ArcStyle()));
+  const auto first = DrawnBy(kit);
+  expectFiniteArgs(first, "kit knob, first draw");
+  const auto pointer = OfType(first, EDrawOp::DrawRadialLine);
+  ASSERT_EQ(pointer.size(), 1u);
+  EXPECT_EQ(pointer[0].mArgs[2], -135.f);
+  kit->Hide(true);
+
+  auto* knob = AttachKnob();
+  knob->SetMeterValue(5.);
+  DrawTimes(400);
+  expectFiniteArgs(DrawnBy(knob), "threshold knob");
+  EXPECT_NEAR(MeterArcEnd(knob), -135.f, 0.01f);
+}
+
 } // namespace
 } // namespace component_test

@@ -113,21 +113,22 @@ TEST(TubeStage, LookupInterpolatesAndHoldsTheEnds)
   EXPECT_EQ(TubeStage::lookup(std::nan("")), d[0]);
 }
 
-TEST(TubeStage, RestOffsetDecaysToZero)
+TEST(TubeStage, StartsAtRestSoSilenceStaysSilent)
 {
   TubeStage tube;
   tube.setup();
-  const double first = tube.process(0.0);
-  // The plate rests at L(-1.205726) = 198.57 V, 4.389 V below the stage's reference.
-  EXPECT_NEAR(first / tube.mOutputHighPass.b0, -4.389, 1e-3);
-  double previous = first;
-  for (int i = 1; i < 44100; ++i)
-  {
-    const double y = tube.process(0.0);
-    ASSERT_LE(std::abs(y), std::abs(previous)) << "sample " << i;
-    previous = y;
-  }
-  EXPECT_LT(std::abs(previous), 1e-9);
+  // The plate rests at L(-1.205726) = 198.57 V, 4.389 V below the stage's reference: the output
+  // high-pass starts with that standing voltage already behind it.
+  EXPECT_NEAR(tube.mOutputHighPass.x1, -4.389, 1e-3);
+  const auto expectSilence = [&](const char* when) {
+    for (int i = 0; i < 4410; ++i)
+      ASSERT_EQ(tube.process(0.0), 0.0) << when << ", sample " << i;
+  };
+  expectSilence("after setup");
+  for (int i = 0; i < 1000; ++i)
+    tube.process(std::sin(0.05 * i));
+  tube.rest();
+  expectSilence("after a driven stage is put at rest");
 }
 
 TEST(TubeStage, SmallSignalGainOfTheTubeStepIsAbout0948)

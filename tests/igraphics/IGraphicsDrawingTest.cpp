@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "igraphics/IControl.h"
 #include "igraphics/IGEditorDelegate.h"
@@ -165,6 +167,69 @@ TEST_F(IGraphicsDrawing, GradientsFillPaths)
   EXPECT_EQ(mGraphics.GetPixel(380, 200).A, 0);       // 20 % of the radius
   EXPECT_NEAR(mGraphics.GetPixel(335, 200).A, 127, 6); // 65 %: halfway between 30 % and the rim
   EXPECT_EQ(mGraphics.GetPixel(400, 250).A, 0);       // outside the pie
+}
+
+TEST_F(IGraphicsDrawing, NonFiniteCoordinatesDrawNothing)
+{
+  // Cairo asserts on a NaN angle, which ends the process, and puts other non-finite coordinates
+  // anywhere on the canvas.
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  ASSERT_TRUE(mGraphics.LoadFont("Roboto-Regular", kRobotoFile));
+  struct Case
+  {
+    const char* what;
+    std::function<void(IGraphics&)> draw;
+  };
+  const Case cases[] = {
+    {"arc to a NaN angle", [](IGraphics& g) { g.DrawArc(COLOR_RED, 100, 100, 40, -135, kNaN, nullptr, 4); }},
+    {"arc from a NaN angle", [](IGraphics& g) { g.DrawArc(COLOR_RED, 100, 100, 40, kNaN, 135, nullptr, 4); }},
+    {"arc about a NaN centre", [](IGraphics& g) { g.DrawArc(COLOR_RED, kNaN, 100, 40, -135, 135, nullptr, 4); }},
+    {"arc of infinite radius", [](IGraphics& g) { g.DrawArc(COLOR_RED, 100, 100, kInf, -135, 135, nullptr, 4); }},
+    {"pie to a NaN angle", [](IGraphics& g) { g.FillArc(COLOR_RED, 100, 100, 40, 0, kNaN); }},
+    {"radial line at a NaN angle", [](IGraphics& g) { g.DrawRadialLine(COLOR_RED, 100, 100, kNaN, 10, 40, nullptr, 2); }},
+    {"line to infinity", [](IGraphics& g) { g.DrawLine(COLOR_RED, 100, 100, kInf, 200, nullptr, 2); }},
+    {"circle about a NaN centre", [](IGraphics& g) { g.FillCircle(COLOR_RED, kNaN, 100, 40); }},
+    {"circle of NaN radius", [](IGraphics& g) { g.DrawCircle(COLOR_RED, 100, 100, kNaN, nullptr, 2); }},
+    {"rectangle from NaN", [](IGraphics& g) { g.FillRect(COLOR_RED, IRECT(kNaN, 10, 300, 300)); }},
+    {"frame to infinity", [](IGraphics& g) { g.DrawRect(COLOR_RED, IRECT(10, 10, kInf, 300), nullptr, 2); }},
+    {"rounded rectangle of NaN radius", [](IGraphics& g) { g.FillRoundRect(COLOR_RED, IRECT(10, 10, 300, 300), kNaN); }},
+    {"ellipse to infinity", [](IGraphics& g) { g.FillEllipse(COLOR_RED, IRECT(10, 10, 300, kInf)); }},
+    {"triangle with a NaN corner", [](IGraphics& g) { g.FillTriangle(COLOR_RED, 10, 300, 300, kNaN, 300, 300); }},
+    {"text in a NaN rectangle", [](IGraphics& g) { g.DrawText(IText(40.f, COLOR_RED, "Roboto-Regular"), "LOAD", IRECT(kNaN, 10, 300, 300)); }},
+    {"curve in a NaN plot", [](IGraphics& g) {
+       const float y[] = {0.5f, 1.f};
+       g.DrawData(COLOR_RED, IRECT(kNaN, 10, 300, 300), y, 2, nullptr, nullptr, 2.f, true);
+     }},
+    {"path with a NaN arc", [](IGraphics& g) {
+       g.PathMoveTo(100, 100);
+       g.PathArc(100, 100, 80, 0, kNaN);
+       g.PathLineTo(100, 300);
+       g.PathClose();
+       g.PathFill(IPattern(COLOR_RED));
+     }},
+    {"path from a NaN point", [](IGraphics& g) {
+       g.PathMoveTo(kNaN, 10);
+       g.PathLineTo(300, 300);
+       g.PathLineTo(10, 300);
+       g.PathStroke(IPattern(COLOR_RED), 4.f);
+     }},
+    {"path of a rectangle to infinity", [](IGraphics& g) {
+       g.PathRect(IRECT(10, 10, kInf, 300));
+       g.PathFill(IPattern(COLOR_RED));
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    c.draw(mGraphics);
+    for (float y = 0.f; y < 400.f; y += 3.f)
+      for (float x = 0.f; x < 400.f; x += 3.f)
+        ASSERT_EQ(mGraphics.GetPixel(x, y), COLOR_TRANSPARENT) << c.what << " at (" << x << ", " << y << ")";
+  }
+  // A spoilt path is dropped with its fill: the next one draws.
+  mGraphics.PathRect(IRECT(10, 10, 50, 50));
+  mGraphics.PathFill(IPattern(COLOR_RED));
+  EXPECT_TRUE(Near(mGraphics.GetPixel(30, 30), COLOR_RED));
 }
 
 TEST_F(IGraphicsDrawing, DataCurveStartsAtTheLeftEdgeAndFillsDownToTheBottom)

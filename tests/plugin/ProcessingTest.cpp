@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -197,6 +198,41 @@ TEST(AutoGain, ValueReachesTheWindowThroughTheQueueOnly)
   host.Idle(); // delivers on the main thread; no window is open, so nothing moves
 }
 
+TEST(AutoGain, NonFiniteSampleMovesNeitherTheMeterNorInputGain)
+{
+  // The detectors count a non-finite sample as silence, so the same input with 0 in its place is
+  // the reference, bit for bit.
+  constexpr int kBlock = 512;
+  constexpr int kBlocks = 200; // about 2 s: the gain has left the -20 dB floor it starts from
+  struct Reading
+  {
+    double inputGainDb;
+    double levelDb;
+  };
+  const auto run = [](double odd) {
+    PluginHost host;
+    host.Prepare(48000., kBlock, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kAutoGain, 1.);
+    AudioBuffer input = Noise(48000, 2, kBlock * kBlocks, DbToGain(-24.));
+    input.channels[0][kBlock * (kBlocks - 1) + 100] = odd;
+    for (int b = 0; b < kBlocks; ++b)
+    {
+      std::vector<double*> channels = {input.channels[0].data() + b * kBlock, input.channels[1].data() + b * kBlock};
+      host.ProcessBlock(channels, kBlock);
+    }
+    return Reading{plug.GetParam(kInputGain)->Value(), ZorvekQuindrelleProbe{plug}.Detector(0).mLevelDb.load()};
+  };
+  const Reading reference = run(0.);
+  ASSERT_GT(reference.inputGainDb, -20.);
+  for (const double odd : {HUGE_VAL, -HUGE_VAL, std::nan("")})
+  {
+    const Reading reading = run(odd);
+    EXPECT_EQ(reading.inputGainDb, reference.inputGainDb) << odd;
+    EXPECT_EQ(reading.levelDb, reference.levelDb) << odd;
+  }
+}
+
 TEST(Processing, MicModeCancelsAroundALinearChain)
 {
   const AudioBuffer input = Noise(48000, 2, 9600, 0.05);
@@ -270,6 +306,68 @@ TEST(Processing, OutputLinesUpWithInputAtTheReportedLatency)
     lag = std::remainder(lag, 2. * std::numbers::pi);
     const double delaySamples = lag / (2. * std::numbers::pi * kHz) * rate;
     EXPECT_NEAR(delaySamples, host.Plug().GetLatency(), 0.5) << "at " << rate << " Hz";
+  }
+}
+
+TEST(Processing, SilenceStaysSilentAfterAResetOrASwitchOfModel)
+{
+  // Stages with a standing offset (the tube's plate voltage, the Transistor curve's offset) start at
+  // their rest point: no thump from the first sample, not even from a tube stage last left driven.
+  struct Config
+  {
+    int model;
+    bool saturation;
+  };
+  struct Case
+  {
+    const char* what;
+    std::optional<Config> from; // none: a reset with `to` selected
+    Config to;
+  };
+  const Case cases[] = {
+    {"reset with Tube", std::nullopt, {kModelTube, true}},
+    {"reset with Transistor", std::nullopt, {kModelTransistor, true}},
+    {"OpAmp to Tube", Config{kModelOpAmp, true}, {kModelTube, true}},
+    {"Transistor to Tube", Config{kModelTransistor, true}, {kModelTube, true}},
+    {"Tube, saturation on", Config{kModelTube, false}, {kModelTube, true}},
+    {"OpAmp to Transistor", Config{kModelOpAmp, true}, {kModelTransistor, true}},
+    {"Transistor to OpAmp", Config{kModelTransistor, true}, {kModelOpAmp, true}},
+    {"Transistor, saturation off", Config{kModelTransistor, true}, {kModelTransistor, false}},
+  };
+  for (const Case& c : cases)
+  {
+    PluginHost host;
+    host.Prepare(48000., 512, 2);
+    ZorvekQuindrelle& plug = host.Plug();
+    plug.HostSetParameter(kHiss, 0.);
+    const auto select = [&](const Config& config) {
+      plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(config.model));
+      plug.HostSetParameter(kSaturation, config.saturation ? 1. : 0.);
+    };
+    // The stages to come are left driven; then the chain they leave is silent again.
+    select(c.to);
+    host.Render(Noise(48000, 2, 12000, 0.5), 0);
+    if (c.from)
+    {
+      select(*c.from);
+      host.Render(Noise(48000, 2, 12000, 0.5), 2 * 48000);
+      select(c.to);
+    }
+    else
+    {
+      host.Prepare(44100., 512, 2);
+    }
+    const AudioBuffer output = host.Render(Silence(48000, 2, 24000), 0);
+    double peak = 0.;
+    size_t at = 0;
+    for (const auto& channel : output.channels)
+      for (size_t i = 0; i < channel.size(); ++i)
+        if (!(std::abs(channel[i]) <= peak))
+        {
+          peak = std::abs(channel[i]);
+          at = i;
+        }
+    EXPECT_LT(peak, DbToGain(-120.)) << c.what << ": " << 20. * std::log10(peak) << " dBFS at sample " << at;
   }
 }
 
@@ -436,4 +534,32 @@ TEST(Processing, BlockProcessingAllocatesAndLocksNothing)
   audio.join();
   EXPECT_EQ(allocation_counter::Count(), 0);
   EXPECT_EQ(allocation_counter::LockCount(), 0);
+}
+
+TEST(Reset, EveryRateAHostCanSendProcessesBoundedAudio)
+{
+  // Hosts send 1 Hz to 2^31 - 1 Hz. Around the transformer's shelf corners (120 and 850 Hz) and
+  // their multiples the shelves must stay stable; from 14,316,558 Hz on, the level detector's
+  // coefficient once overflowed an int.
+  const double rates[] = {1.,   2.,    100.,   150.,   200.,   239.,      500.,      850.,       1000.,
+                          1200., 1699., 1700., 8000., 22050., 14316557., 14316558., 1e8, 2147483647.};
+  for (const double rate : rates)
+    for (const int model : {kModelOpAmp, kModelTransistor, kModelTube})
+    {
+      PluginHost host;
+      host.Prepare(rate, 256, 2);
+      ZorvekQuindrelle& plug = host.Plug();
+      plug.HostSetParameter(kConsoleType, plug.GetParam(kConsoleType)->ToNormalized(model));
+      plug.HostSetParameter(kHiPassOn, 1.);
+      plug.HostSetParameter(kLowPassOn, 1.);
+      const AudioBuffer output = host.Render(Noise(1000, 2, 256 * 4, 0.5), 0);
+      double peak = 0.;
+      for (const auto& channel : output.channels)
+        for (const double x : channel)
+          peak = std::isfinite(x) ? std::max(peak, std::abs(x)) : HUGE_VAL;
+      EXPECT_LT(peak, 2.) << rate << " Hz, model " << model;
+      const ZorvekQuindrelleProbe probe{plug};
+      EXPECT_EQ(probe.Detector(0).mSampleRate, static_cast<int>(rate));
+      EXPECT_TRUE(std::isfinite(probe.Detector(0).mLevelDb.load())) << rate << " Hz";
+    }
 }

@@ -5,11 +5,29 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "igraphics/IGraphicsStructs.h"
 #include "igraphics/drawing/CairoHandles.h"
 
 namespace iplug::igraphics
 {
+
+/** Whether every coordinate is finite. Cairo asserts on a NaN angle, which ends the process, and
+    puts other non-finite coordinates anywhere, so a shape with one is not drawn. */
+inline bool IsFinite(float v)
+{
+  return std::isfinite(v);
+}
+inline bool IsFinite(const IRECT& r)
+{
+  return IsFinite(r.L) && IsFinite(r.T) && IsFinite(r.R) && IsFinite(r.B);
+}
+template <typename... T>
+bool AllFinite(const T&... values)
+{
+  return (IsFinite(values) && ...);
+}
 
 /** Radians for Cairo from degrees with 0 pointing up and angles growing clockwise. */
 double ToRadians(float degreesFromTop);

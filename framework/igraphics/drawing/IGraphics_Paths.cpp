@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "igraphics/drawing/CairoHelpers.h"
 
@@ -35,43 +36,58 @@ void IGraphics::ArcPath(float cx, float cy, float r, float a1, float a2)
   cairo_arc(Context(), cx, cy, std::max(0.f, r), ToRadians(a1), ToRadians(a2));
 }
 
+bool IGraphics::AcceptPathElement(bool finite)
+{
+  mPathSpoilt = mPathSpoilt || !finite;
+  return finite;
+}
+
 void IGraphics::PathClear()
 {
   cairo_new_path(Context());
+  mPathSpoilt = false;
 }
 
 void IGraphics::PathMoveTo(float x, float y)
 {
-  cairo_move_to(Context(), x, y);
+  if (AcceptPathElement(AllFinite(x, y)))
+    cairo_move_to(Context(), x, y);
 }
 
 void IGraphics::PathLineTo(float x, float y)
 {
-  cairo_line_to(Context(), x, y);
+  if (AcceptPathElement(AllFinite(x, y)))
+    cairo_line_to(Context(), x, y);
 }
 
 void IGraphics::PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2)
 {
-  cairo_curve_to(Context(), c1x, c1y, c2x, c2y, x2, y2);
+  if (AcceptPathElement(AllFinite(c1x, c1y, c2x, c2y, x2, y2)))
+    cairo_curve_to(Context(), c1x, c1y, c2x, c2y, x2, y2);
 }
 
 void IGraphics::PathArc(float cx, float cy, float r, float a1, float a2)
 {
-  ArcPath(cx, cy, r, a1, a2);
+  if (AcceptPathElement(AllFinite(cx, cy, r, a1, a2)))
+    ArcPath(cx, cy, r, a1, a2);
 }
 
 void IGraphics::PathRect(const IRECT& bounds)
 {
-  cairo_rectangle(Context(), bounds.L, bounds.T, bounds.W(), bounds.H());
+  if (AcceptPathElement(AllFinite(bounds)))
+    cairo_rectangle(Context(), bounds.L, bounds.T, bounds.W(), bounds.H());
 }
 
 void IGraphics::PathRoundRect(const IRECT& bounds, float cornerRadius)
 {
-  RoundRectPath(bounds, cornerRadius, cornerRadius, cornerRadius, cornerRadius);
+  if (AcceptPathElement(AllFinite(bounds, cornerRadius)))
+    RoundRectPath(bounds, cornerRadius, cornerRadius, cornerRadius, cornerRadius);
 }
 
 void IGraphics::PathCircle(float cx, float cy, float r)
 {
+  if (!AcceptPathElement(AllFinite(cx, cy, r)))
+    return;
   cairo_t* cr = Context();
   cairo_new_sub_path(cr);
   cairo_arc(cr, cx, cy, std::max(0.f, r), 0., 2. * std::numbers::pi);
@@ -81,7 +97,7 @@ void IGraphics::PathCircle(float cx, float cy, float r)
 void IGraphics::PathEllipse(const IRECT& bounds)
 {
   // A degenerate ellipse would make the scaling below singular.
-  if (bounds.W() <= 0.f || bounds.H() <= 0.f)
+  if (!AcceptPathElement(AllFinite(bounds)) || bounds.W() <= 0.f || bounds.H() <= 0.f)
     return;
   cairo_t* cr = Context();
   cairo_save(cr);
@@ -108,6 +124,11 @@ void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, c
   }
 
   cairo_t* cr = Context();
+  if (std::exchange(mPathSpoilt, false))
+  {
+    cairo_new_path(cr);
+    return;
+  }
   cairo_save(cr);
   SetSourcePattern(cr, pattern, pBlend);
   cairo_set_fill_rule(cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -128,6 +149,11 @@ void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStro
   }
 
   cairo_t* cr = Context();
+  if (std::exchange(mPathSpoilt, false))
+  {
+    cairo_new_path(cr);
+    return;
+  }
   cairo_save(cr);
   SetSourcePattern(cr, pattern, pBlend);
   StrokePath(cr, thickness, options);
@@ -137,7 +163,7 @@ void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStro
 void IGraphics::PathClipRegion(const IRECT& bounds, float cornerRadius)
 {
   ApplyBaseClip();
-  if (bounds.Empty())
+  if (bounds.Empty() || !AllFinite(bounds, cornerRadius))
     return;
   ClipKeepingPath(Context(), [&](cairo_t*) { PathRoundRect(bounds, cornerRadius); });
 }

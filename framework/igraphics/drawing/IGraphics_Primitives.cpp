@@ -11,14 +11,16 @@ namespace iplug::igraphics
 
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend)
 {
-  FillShape(Context(), color, pBlend, [&](cairo_t*) { PathRect(bounds); });
+  if (AllFinite(bounds))
+    FillShape(Context(), color, pBlend, [&](cairo_t*) { PathRect(bounds); });
   if (mRecorder)
     Record(MakeOp(EDrawOp::FillRect, color, pBlend, bounds));
 }
 
 void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness)
 {
-  StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { PathRect(bounds); });
+  if (AllFinite(bounds))
+    StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { PathRect(bounds); });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawRect, color, pBlend, thickness, {}, bounds));
 }
@@ -31,7 +33,8 @@ void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float co
 void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL,
                               const IBlend* pBlend)
 {
-  FillShape(Context(), color, pBlend, [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
+  if (AllFinite(bounds, cRTL, cRTR, cRBR, cRBL))
+    FillShape(Context(), color, pBlend, [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
   if (mRecorder)
     Record(MakeOp(EDrawOp::FillRoundRect, color, pBlend, bounds, {cRTL, cRTR, cRBR, cRBL}));
 }
@@ -44,42 +47,48 @@ void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float co
 void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR, float cRBL,
                               const IBlend* pBlend, float thickness)
 {
-  StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
+  if (AllFinite(bounds, cRTL, cRTR, cRBR, cRBL))
+    StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { RoundRectPath(bounds, cRTL, cRTR, cRBR, cRBL); });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawRoundRect, color, pBlend, thickness, {}, bounds, {cRTL, cRTR, cRBR, cRBL}));
 }
 
 void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend)
 {
-  FillShape(Context(), color, pBlend, [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
+  if (AllFinite(cx, cy, r))
+    FillShape(Context(), color, pBlend, [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
   if (mRecorder)
     Record(MakeOp(EDrawOp::FillCircle, color, pBlend, {}, {cx, cy, r}));
 }
 
 void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend, float thickness)
 {
-  StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
+  if (AllFinite(cx, cy, r))
+    StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t* cr) { CirclePath(cr, cx, cy, r); });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawCircle, color, pBlend, thickness, {}, {}, {cx, cy, r}));
 }
 
 void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend)
 {
-  FillShape(Context(), color, pBlend, [&](cairo_t*) { PathEllipse(bounds); });
+  if (AllFinite(bounds))
+    FillShape(Context(), color, pBlend, [&](cairo_t*) { PathEllipse(bounds); });
   if (mRecorder)
     Record(MakeOp(EDrawOp::FillEllipse, color, pBlend, bounds));
 }
 
 void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness)
 {
-  StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { PathEllipse(bounds); });
+  if (AllFinite(bounds))
+    StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t*) { PathEllipse(bounds); });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawEllipse, color, pBlend, thickness, {}, bounds));
 }
 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* pBlend)
 {
-  FillShape(Context(), color, pBlend, [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
+  if (AllFinite(x1, y1, x2, y2, x3, y3))
+    FillShape(Context(), color, pBlend, [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
   if (mRecorder)
     Record(MakeOp(EDrawOp::FillTriangle, color, pBlend, {}, {x1, y1, x2, y2, x3, y3}));
 }
@@ -87,7 +96,8 @@ void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, 
 void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* pBlend,
                              float thickness)
 {
-  StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
+  if (AllFinite(x1, y1, x2, y2, x3, y3))
+    StrokeShape(Context(), color, pBlend, thickness, {}, [&](cairo_t* cr) { TrianglePath(cr, x1, y1, x2, y2, x3, y3); });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawTriangle, color, pBlend, thickness, {}, {}, {x1, y1, x2, y2, x3, y3}));
 }
@@ -95,10 +105,13 @@ void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend, float thickness,
                          const IStrokeOptions& options)
 {
-  StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t* cr) {
-    cairo_move_to(cr, x1, y1);
-    cairo_line_to(cr, x2, y2);
-  });
+  if (AllFinite(x1, y1, x2, y2))
+  {
+    StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t* cr) {
+      cairo_move_to(cr, x1, y1);
+      cairo_line_to(cr, x2, y2);
+    });
+  }
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawLine, color, pBlend, thickness, options, {}, {x1, y1, x2, y2}));
 }
@@ -106,14 +119,17 @@ void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, floa
 void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax, const IBlend* pBlend,
                                float thickness, const IStrokeOptions& options)
 {
-  const double a = ToRadians(angle);
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t* cr) {
-    const double x = cx, y = cy, inner = rMin, outer = rMax;
-    cairo_move_to(cr, x + inner * c, y + inner * s);
-    cairo_line_to(cr, x + outer * c, y + outer * s);
-  });
+  if (AllFinite(cx, cy, angle, rMin, rMax))
+  {
+    const double a = ToRadians(angle);
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t* cr) {
+      const double x = cx, y = cy, inner = rMin, outer = rMax;
+      cairo_move_to(cr, x + inner * c, y + inner * s);
+      cairo_line_to(cr, x + outer * c, y + outer * s);
+    });
+  }
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawRadialLine, color, pBlend, thickness, options, {}, {cx, cy, angle, rMin, rMax}));
 }
@@ -121,18 +137,22 @@ void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float an
 void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* pBlend, float thickness,
                         const IStrokeOptions& options)
 {
-  StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t*) { ArcPath(cx, cy, r, a1, a2); });
+  if (AllFinite(cx, cy, r, a1, a2))
+    StrokeShape(Context(), color, pBlend, thickness, options, [&](cairo_t*) { ArcPath(cx, cy, r, a1, a2); });
   if (mRecorder)
     Record(MakeStrokeOp(EDrawOp::DrawArc, color, pBlend, thickness, options, {}, {cx, cy, r, a1, a2}));
 }
 
 void IGraphics::FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* pBlend)
 {
-  FillShape(Context(), color, pBlend, [&](cairo_t* cr) {
-    cairo_move_to(cr, cx, cy);
-    ArcPath(cx, cy, r, a1, a2);
-    cairo_close_path(cr);
-  });
+  if (AllFinite(cx, cy, r, a1, a2))
+  {
+    FillShape(Context(), color, pBlend, [&](cairo_t* cr) {
+      cairo_move_to(cr, cx, cy);
+      ArcPath(cx, cy, r, a1, a2);
+      cairo_close_path(cr);
+    });
+  }
   if (mRecorder)
     Record(MakeOp(EDrawOp::FillArc, color, pBlend, {}, {cx, cy, r, a1, a2}));
 }
@@ -158,7 +178,8 @@ void IGraphics::DrawData(const IColor& color, const IRECT& bounds, const float* 
     }
   }
 
-  if (!points.empty() && std::isfinite(points[1]))
+  // The curve starts on the plot's left edge and a fill closes along its bottom.
+  if (!points.empty() && AllFinite(bounds, points[1]))
   {
     const auto curve = [&](cairo_t* cr) {
       cairo_move_to(cr, points[0], points[1]);

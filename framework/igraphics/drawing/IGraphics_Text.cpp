@@ -62,7 +62,7 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
 void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend)
 {
   const IFont* font = FindFont(text.mFont);
-  if (font && str && *str)
+  if (font && str && *str && AllFinite(bounds, text.mSize, text.mAngle))
   {
     IRECT box = bounds;
     MeasureText(text, str, box);
