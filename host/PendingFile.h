@@ -5,8 +5,8 @@
 #include "iplug/ReplacingFile.h"
 
 /** A file written under a unique temporary name beside its target, which takes the target's place only
-    when committed (the framework's ReplacingFile). Until then it is removed when this object goes, and
-    when SIGINT, SIGTERM or SIGHUP ends the process (see RemoveOnSignals). */
+    when committed. Until then it is removed when this object goes, and when SIGINT, SIGTERM or SIGHUP
+    ends the process (see RemoveOnSignals). */
 class PendingFile
 {
 public:
@@ -35,6 +35,6 @@ public:
 private:
   void Forget();
 
-  iplug::ReplacingFile mFile;
+  iplug::ReplacingFile mFile; // the writing and renaming; this class adds the clean-up on signals
   int mSlot = -1;
 };
