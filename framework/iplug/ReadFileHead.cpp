@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -14,8 +15,9 @@ namespace iplug
 namespace
 {
 
-// Small files are read in one piece; a large cap costs memory only as the file fills it.
-constexpr size_t kPieceBytes = 64 << 10;
+// The bytes grow only as the file gives them, so a large cap costs nothing for a small file. The piece
+// stays small enough for the stack of any host thread that restores a state.
+constexpr size_t kPieceBytes = 16 << 10;
 
 std::string OpenFailure(int code)
 {
@@ -66,20 +68,21 @@ std::string ReadFileHead(const char* path, size_t maxBytes, std::string& bytes)
   struct stat info{};
   if (fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode))
     return "it is a folder";
+  // A regular file's size is known (if it may still change), so its bytes are placed once.
+  if (S_ISREG(info.st_mode))
+    bytes.reserve(std::min(maxBytes, static_cast<size_t>(std::max<off_t>(info.st_size, 0))));
 
+  std::array<char, kPieceBytes> piece;
   while (bytes.size() < maxBytes)
   {
-    const size_t size = bytes.size();
-    bytes.resize(std::min(maxBytes, size + kPieceBytes));
-    const ssize_t n = read(fd.Get(), bytes.data() + size, bytes.size() - size);
-    const int code = errno;
-    bytes.resize(size + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-    if (n < 0 && code == EINTR)
+    const ssize_t n = read(fd.Get(), piece.data(), std::min(piece.size(), maxBytes - bytes.size()));
+    if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      return std::string("it cannot be read (") + std::strerror(code) + ")";
+      return std::string("it cannot be read (") + std::strerror(errno) + ")";
     if (n == 0)
       break;
+    bytes.append(piece.data(), static_cast<size_t>(n));
   }
   return "";
 }
