@@ -10,8 +10,7 @@
 namespace
 {
 
-// The cap the VST3 format puts on a state stream; a state document is a few kilobytes.
-constexpr size_t kMaxStateFileBytes = 16 << 20;
+constexpr size_t kMaxStateFileBytes = iplug::IPluginBase::kMaxStateBytes;
 
 std::string Quoted(const std::string& path)
 {

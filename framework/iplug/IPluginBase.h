@@ -22,6 +22,10 @@ struct IPreset
 class IPluginBase : public igraphics::IGEditorDelegate
 {
 public:
+  /** The most bytes a stored state may take, wherever it comes from (a host's stream, a file): a state
+      is a few kilobytes, and anything far larger is not one of ours. */
+  static constexpr int kMaxStateBytes = 16 << 20;
+
   IPluginBase(const Config& config);
 
   /** Appends the plug-in's state to the chunk. */
