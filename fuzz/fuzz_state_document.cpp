@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string dryRun = other.StateDocumentProblem(text);
   if (Save(other) != saved)
     std::abort();
-  ZorvekQuindrelle reader(iplug::InstanceInfo{});
-  if (reader.RestoreStateDocument(text) != dryRun)
+  if (other.RestoreStateDocument(text) != dryRun)
     std::abort();
   return 0;
 }
