@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace iplug
 {
@@ -27,11 +28,25 @@ std::string Quoted(const std::string& path)
   return "'" + path + "'";
 }
 
-mode_t NewFileMode()
+/** Opens a new file named `stem` and six random characters, with the permissions the process gives
+    any new file (its umask applies: changing the umask to read it would race with the host's other
+    threads); -1 with errno when it cannot. */
+int CreateUnique(const std::string& stem, std::string& path)
 {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<size_t> pick(0, sizeof(kChars) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt)
+  {
+    path = stem;
+    for (int i = 0; i < 6; ++i)
+      path += kChars[pick(random)];
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
 }
 
 } // namespace
@@ -58,8 +73,9 @@ bool ReplacingFile::Create(const std::string& target, std::string& error)
   }
   const size_t slash = target.find_last_of('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  const std::string stem = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".";
+  std::string tempPath;
+  const int fd = CreateUnique(stem, tempPath);
   if (fd < 0)
   {
     const int code = errno;
@@ -69,10 +85,9 @@ bool ReplacingFile::Create(const std::string& target, std::string& error)
       error = "cannot write " + Quoted(target) + ": " + std::strerror(code);
     return false;
   }
-  fchmod(fd, NewFileMode());
   mFd = fd;
   mTarget = target;
-  mTempPath = pattern;
+  mTempPath = tempPath;
   return true;
 }
 
