@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 // The VST3 deliverable builds this class on the VST3 format, everything else on our own host's format.
 #ifdef ZQ_VST3
@@ -63,9 +65,12 @@ public:
 
   bool SerializeState(iplug::IByteChunk& chunk) const override;
   int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
-  /** Restores a state document from its text, as UnserializeState does with the text it finds in a
-      chunk; false when the document cannot be used (what was applied before that stays applied). */
-  bool RestoreStateDocument(const std::string& text);
+  /** Restores a state document from its text (up to its first NUL), as UnserializeState does with the
+      text it finds in a chunk. Gives why the document could not be used whole (what was applied before
+      that stays applied), or empty when it was. */
+  std::string RestoreStateDocument(std::string_view text);
+  /** What RestoreStateDocument would say of the text, without changing anything. */
+  std::string StateDocumentProblem(std::string_view text) const;
 
   /** The configuration record every format's base is built from. */
   static iplug::Config MakeConfig();

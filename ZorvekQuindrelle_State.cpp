@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +19,20 @@ namespace
 {
 
 constexpr int kNumGroupNames = 9; // the values of the Group parameter, "No group" included
+// The documents we write nest three deep (root > "params" or "groupNames" > entry). Anything much
+// deeper is no document of ours, wherever it stands, and refusing it at the first level too deep
+// keeps the parse's time and memory in line with what it read, however deep the text goes.
+constexpr int kMaxNesting = 8;
+
+/** Thrown by the parser's callback at the first object or list nested deeper than kMaxNesting. */
+struct NestedTooDeep
+{
+};
 
 /** Finds the document's text in the chunk; returns the position after it, or -1 when the length does
     not fit or gives no position an int can hold. `text` stays empty unless the whole text lies inside
-    the chunk; it ends at its first NUL. */
-int ReadDocumentText(const IByteChunk& chunk, int startPos, std::string& text)
+    the chunk. */
+int ReadDocumentText(const IByteChunk& chunk, int startPos, std::string_view& text)
 {
   int32_t length = 0;
   if (startPos < 0 || chunk.Get(&length, startPos) < 0)
@@ -30,15 +40,63 @@ int ReadDocumentText(const IByteChunk& chunk, int startPos, std::string& text)
   const int64_t textPos = static_cast<int64_t>(startPos) + static_cast<int64_t>(sizeof(int32_t));
   const int64_t endPos = textPos + length;
   if (length > 0 && endPos <= chunk.Size())
-  {
-    const char* pText = reinterpret_cast<const char*>(chunk.GetData() + textPos);
-    text.assign(pText, std::find(pText, pText + length, '\0'));
-  }
+    text = std::string_view(reinterpret_cast<const char*>(chunk.GetData() + textPos), static_cast<size_t>(length));
   // A negative length would point back into the document, and callers read what follows from there.
   return length >= 0 && endPos <= std::numeric_limits<int>::max() ? static_cast<int>(endPos) : -1;
 }
 
-/** A key the object lacks (or a null root's key) reads as null. */
+/** Line and column of a byte position, for a parse error. */
+std::string Where(std::string_view text, size_t bytePos)
+{
+  size_t line = 1;
+  size_t column = 1;
+  for (size_t i = 0; i + 1 < bytePos && i < text.size(); ++i)
+  {
+    if (text[i] == '\n')
+    {
+      ++line;
+      column = 1;
+    }
+    else
+      ++column;
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+/** Parses the text up to its first NUL; gives why it is no JSON value the reader can take, or empty. */
+std::string Parse(std::string_view text, json& doc)
+{
+  text = text.substr(0, text.find('\0'));
+  if (text.empty())
+    return "it is empty";
+  try
+  {
+    doc = json::parse(text, [](int depth, json::parse_event_t event, json&) {
+      if (depth >= kMaxNesting && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+        throw NestedTooDeep{};
+      return true;
+    });
+    return "";
+  }
+  catch (const NestedTooDeep&)
+  {
+    return "it nests lists or objects deeper than " + std::to_string(kMaxNesting) + " levels";
+  }
+  catch (const json::parse_error& e)
+  {
+    return "it is not JSON (error at " + Where(text, e.byte) + ")";
+  }
+  catch (const json::out_of_range&)
+  {
+    return "it holds a number beyond the range of a double";
+  }
+  catch (const json::exception& e)
+  {
+    return std::string("it is not JSON (") + e.what() + ")";
+  }
+}
+
+/** A key the object lacks (or a null root's key, or any key of what is no object) reads as null. */
 const json& Member(const json& object, const char* key)
 {
   static const json kNull;
@@ -46,115 +104,153 @@ const json& Member(const json& object, const char* key)
   return it == object.end() ? kNull : *it;
 }
 
-/** Applies a state document step by step. Each step gives false where the document cannot be used;
-    what the steps before it applied stays applied. */
+std::string Ordinal(size_t index)
+{
+  return std::to_string(index + 1);
+}
+
+std::string Quoted(const std::string& key)
+{
+  return "\"" + key + "\"";
+}
+
+/** Reads a state document step by step, each step giving why the document cannot be used from there on
+    (empty when it can). Built with an exchange, it applies as it goes, and what the steps before a
+    failing one applied stays applied; built without, it only checks and changes nothing. */
 class DocumentReader
 {
 public:
-  DocumentReader(IEditorDelegate& plug, exchangeData& exchange)
+  explicit DocumentReader(const IEditorDelegate& plug)
   : mPlug(plug)
-  , mExchange(exchange)
   {
   }
 
-  bool Apply(const json& doc)
+  DocumentReader(IEditorDelegate& plug, exchangeData& exchange)
+  : mPlug(plug)
+  , mApplyTo(&plug)
+  , mExchange(&exchange)
   {
-    const bool paramsSet = SetParams(doc);
+  }
+
+  std::string Read(const json& doc)
+  {
+    std::string problem = SetParams(doc);
     // Every parameter gets its handler, named or not. When an entry cannot be used, the values stored
     // before it still get theirs, so the chain never disagrees with the values it shows.
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; mApplyTo && i < kNumParams; ++i)
     {
-      if (!paramsSet && !mStored[static_cast<size_t>(i)])
+      if (!problem.empty() && !mStored[static_cast<size_t>(i)])
         continue;
-      mPlug.OnParamChange(i, EParamSource::kPresetRecall, -1);
-      mPlug.OnParamChangeUI(i, EParamSource::kPresetRecall);
+      mApplyTo->OnParamChange(i, EParamSource::kPresetRecall, -1);
+      mApplyTo->OnParamChangeUI(i, EParamSource::kPresetRecall);
     }
-    return paramsSet && SetGroupNames(Member(doc, "groupNames")) && SetInstanceName(Member(doc, "instanceName")) &&
-           SetList(Member(doc, "sharedParams"), false) && SetList(Member(doc, "globalSharedParams"), true);
+    for (auto step : {&DocumentReader::SetGroupNames, &DocumentReader::SetInstanceName,
+                      &DocumentReader::SetGroupList, &DocumentReader::SetGlobalList})
+    {
+      if (!problem.empty())
+        break;
+      problem = (this->*step)(doc);
+    }
+    return problem;
   }
 
   bool GroupNamesSet() const { return mGroupNamesSet; }
 
 private:
   /** Sets parameters by name; entries in any order, unknown names ignored, the last of two wins. */
-  bool SetParams(const json& doc)
+  std::string SetParams(const json& doc)
   {
     if (!doc.is_object() && !doc.is_null())
-      return false;
+      return std::string("it holds a JSON ") + doc.type_name() + ", not an object";
     const json& params = Member(doc, "params");
     if (params.is_null())
-      return true;
+      return "";
     if (!params.is_array())
-      return false;
-    for (const json& entry : params)
+      return Quoted("params") + " is not a list";
+    for (size_t e = 0; e < params.size(); ++e)
     {
-      if (!entry.is_object())
-        return false;
+      const json& entry = params[e];
       const json& name = Member(entry, "name");
-      if (!name.is_string())
-        return false;
+      if (!entry.is_object() || !name.is_string())
+        return "entry " + Ordinal(e) + " of " + Quoted("params") + " is not an object with a " + Quoted("name") +
+               " text";
       for (int i = 0; i < kNumParams; ++i)
       {
         if (name.get_ref<const std::string&>() != mPlug.GetParam(i)->GetName())
           continue;
         const json& value = Member(entry, "value");
         if (!value.is_number())
-          return false;
-        mPlug.GetParam(i)->Set(value.get<double>());
+          return Quoted(name.get<std::string>()) + " (entry " + Ordinal(e) + " of " + Quoted("params") +
+                 ") has no number as its value";
+        if (mApplyTo)
+          mApplyTo->GetParam(i)->Set(value.get<double>());
         mStored[static_cast<size_t>(i)] = true;
       }
     }
-    return true;
+    return "";
   }
 
   /** An empty name keeps the instance's own name for that group value. */
-  bool SetGroupNames(const json& names)
+  std::string SetGroupNames(const json& doc)
   {
+    const json& names = Member(doc, "groupNames");
+    if (names.is_null())
+      return "it has no " + Quoted("groupNames") + " list";
     if (!names.is_array())
-      return false;
+      return Quoted("groupNames") + " is not a list";
     for (size_t k = 0; k < kNumGroupNames; ++k)
     {
-      if (k >= names.size() || !names[k].is_object())
-        return false;
+      if (k >= names.size())
+        return Quoted("groupNames") + " holds " + std::to_string(names.size()) + " names; the group values need " +
+               std::to_string(kNumGroupNames);
       const json& name = Member(names[k], "name");
-      if (!name.is_string())
-        return false;
+      if (!names[k].is_object() || !name.is_string())
+        return "entry " + Ordinal(k) + " of " + Quoted("groupNames") + " is not an object with a " + Quoted("name") +
+               " text";
       const std::string& text = name.get_ref<const std::string&>();
-      if (!text.empty())
+      if (!text.empty() && mExchange)
       {
-        mExchange.setGroupName(static_cast<int>(k), text.c_str());
+        mExchange->setGroupName(static_cast<int>(k), text.c_str());
         mGroupNamesSet = true;
       }
     }
-    return true;
+    return "";
   }
 
-  bool SetInstanceName(const json& name)
+  std::string SetInstanceName(const json& doc)
   {
+    const json& name = Member(doc, "instanceName");
+    if (name.is_null())
+      return "it has no " + Quoted("instanceName") + " text";
     if (!name.is_string())
-      return false;
-    mExchange.setInstanceName(name.get_ref<const std::string&>().c_str());
-    return true;
+      return Quoted("instanceName") + " is not a text";
+    if (mExchange)
+      mExchange->setInstanceName(name.get_ref<const std::string&>().c_str());
+    return "";
   }
+
+  std::string SetGroupList(const json& doc) { return SetList(doc, "sharedParams", false); }
+  std::string SetGlobalList(const json& doc) { return SetList(doc, "globalSharedParams", true); }
 
   /** Replaces the parameters 0..17 of a process-wide sharing list; an absent list empties them. */
-  bool SetList(const json& list, bool global)
+  std::string SetList(const json& doc, const char* key, bool global)
   {
-    for (int p = 0; p < kNumParams; ++p)
-      mExchange.disableParam(p, global);
+    const json& list = Member(doc, key);
+    for (int p = 0; mExchange && p < kNumParams; ++p)
+      mExchange->disableParam(p, global);
     if (list.is_null())
-      return true;
+      return "";
     if (!list.is_array())
-      return false;
-    for (const json& element : list)
+      return Quoted(key) + " is not a list";
+    for (size_t e = 0; e < list.size(); ++e)
     {
-      const std::optional<int> index = ListIndex(element);
+      const std::optional<int> index = ListIndex(list[e]);
       if (!index)
-        return false;
-      if (*index >= 0)
-        mExchange.enableParam(*index, global);
+        return "element " + Ordinal(e) + " of " + Quoted(key) + " is neither a number nor true or false";
+      if (*index >= 0 && mExchange)
+        mExchange->enableParam(*index, global);
     }
-    return true;
+    return "";
   }
 
   /** A list element is a number, its fraction cut toward zero, or a boolean (1 or 0); anything else
@@ -172,8 +268,9 @@ private:
     return value >= 0. && value < static_cast<double>(kNumParams) ? static_cast<int>(value) : -1;
   }
 
-  IEditorDelegate& mPlug;
-  exchangeData& mExchange;
+  const IEditorDelegate& mPlug;
+  IEditorDelegate* mApplyTo = nullptr; // null: a dry run
+  exchangeData* mExchange = nullptr;   // likewise
   std::array<bool, kNumParams> mStored{};
   bool mGroupNamesSet = false;
 };
@@ -227,30 +324,32 @@ bool ZorvekQuindrelle::SerializeState(IByteChunk& chunk) const
 
 int ZorvekQuindrelle::UnserializeState(const IByteChunk& chunk, int startPos)
 {
-  std::string text;
+  std::string_view text;
   const int endPos = ReadDocumentText(chunk, startPos, text);
   RestoreStateDocument(text);
   return endPos;
 }
 
-bool ZorvekQuindrelle::RestoreStateDocument(const std::string& text)
+std::string ZorvekQuindrelle::StateDocumentProblem(std::string_view text) const
+{
+  json doc;
+  const std::string problem = Parse(text, doc);
+  return problem.empty() ? DocumentReader(*this).Read(doc) : problem;
+}
+
+std::string ZorvekQuindrelle::RestoreStateDocument(std::string_view text)
 {
   DocumentReader reader(*this, *mExchange);
-  bool applied = false;
-  try
-  {
-    applied = reader.Apply(json::parse(text));
-  }
-  catch (const json::exception&)
-  {
-    // Text the library cannot parse: nothing was applied.
-  }
+  json doc;
+  std::string problem = Parse(text, doc);
+  if (problem.empty())
+    problem = reader.Read(doc);
 
-  if (!applied)
+  if (!problem.empty())
   {
     // A refused document reaches no other instance, not even with the names it carried.
     MakeDefaultPreset(nullptr, 1);
-    return false;
+    return problem;
   }
   // The table read below, and every idle read after it, would copy the table's names over the
   // restored ones, so they are published first, as the window's rename does, but without any value:
@@ -258,5 +357,5 @@ bool ZorvekQuindrelle::RestoreStateDocument(const std::string& text)
   if (reader.GroupNamesSet())
     mExchange->writeGroupNames();
   mExchange->read(false);
-  return true;
+  return "";
 }

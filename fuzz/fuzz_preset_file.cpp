@@ -1,5 +1,6 @@
-// Fuzzes the preset-file reader: the bytes are parsed directly, and loaded as a file through the
-// framework's LoadPresetFromFXP. A refused file must leave the instance's state untouched.
+// Fuzzes the preset-file reader: the bytes are parsed directly, checked as a file without loading it,
+// and loaded through the framework's LoadPresetFromFXP. The check must answer as the load does and
+// change nothing; a refused file must leave the instance's state untouched.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   ZorvekQuindrelle plug(iplug::InstanceInfo{});
   iplug::FXPFile file;
-  const bool parsed = file.FromBytes(data, size, plug.GetUniqueID(), plug.NParams());
+  std::string reason;
+  const bool parsed = file.FromBytes(data, size, plug.GetUniqueID(), plug.NParams(), reason);
   if (parsed && file.mValues.size() > static_cast<size_t>(plug.NParams()))
     std::abort();
 
@@ -44,9 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   const std::string before = Save(plug);
-  const bool loaded = plug.LoadPresetFromFXP(path.c_str());
+  const std::string dryRun = plug.PresetFXPProblem(path.c_str());
+  if (Save(plug) != before)
+    std::abort();
+  std::string problem;
+  const bool loaded = plug.LoadPresetFromFXP(path.c_str(), &problem);
   close(fd);
-  if (loaded != parsed || (!loaded && Save(plug) != before))
+  if (loaded != parsed || problem != dryRun || (!loaded && (problem != reason || Save(plug) != before)))
     std::abort();
   return 0;
 }

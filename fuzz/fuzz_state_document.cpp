@@ -1,5 +1,6 @@
 // Fuzzes the state reader with arbitrary chunks. After every restore the instance's document must
-// survive a second save and restore unchanged, the property plug-in validators check.
+// survive a second save and restore unchanged, the property plug-in validators check. The document's
+// text must get one answer from the check, which changes nothing, and from the restore.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,10 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::abort();
 
   const std::string saved = Save(plug);
+
   iplug::IByteChunk again;
   again.PutStr(saved.c_str());
   ZorvekQuindrelle other(iplug::InstanceInfo{});
   if (other.UnserializeState(again, 0) != again.Size() || Save(other) != saved)
+    std::abort();
+
+  std::string text;
+  if (chunk.GetStr(text, startPos) < 0)
+    return 0;
+  const std::string dryRun = other.StateDocumentProblem(text);
+  if (Save(other) != saved)
+    std::abort();
+  if (other.RestoreStateDocument(text) != dryRun)
     std::abort();
   return 0;
 }

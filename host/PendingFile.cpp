@@ -1,14 +1,10 @@
 #include "host/PendingFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include "host/SignalBlock.h"
@@ -35,26 +31,6 @@ extern "C" void RemovePendingFiles(int signal)
   raise(signal);
 }
 
-std::string Folder(const std::string& path)
-{
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string Quoted(const std::string& path)
-{
-  return "'" + path + "'";
-}
-
-mode_t NewFileMode()
-{
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 } // namespace
 
 void PendingFile::RemoveOnSignals()
@@ -75,88 +51,38 @@ void PendingFile::RemoveOnSignals()
 bool PendingFile::Create(const std::string& target, std::string& error)
 {
   Discard();
-  struct stat info{};
-  if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+  // The temporary name adds a dot and seven characters to the target's.
+  if (target.size() + 8 >= std::tuple_size_v<decltype(Slot::path)>)
   {
-    error = "cannot write " + Quoted(target) + ": it is a folder";
+    error = "cannot write '" + target + "': the path is too long";
     return false;
   }
-  const size_t slash = target.find_last_of('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string folder = Folder(target);
-  std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
-  if (pattern.size() >= std::tuple_size_v<decltype(Slot::path)>)
-  {
-    error = "cannot write " + Quoted(target) + ": the path is too long";
-    return false;
-  }
-
   const SignalBlock block;
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-  {
-    const int code = errno;
-    if (code == ENOENT || code == ENOTDIR)
-      error = "cannot write " + Quoted(target) + ": there is no folder " + Quoted(folder);
-    else
-      error = "cannot write " + Quoted(target) + ": " + std::strerror(code);
+  if (!mFile.Create(target, error))
     return false;
-  }
-  fchmod(fd, NewFileMode());
   for (size_t i = 0; i < gSlots.size(); ++i)
   {
     if (gSlots[i].used.load(std::memory_order_relaxed))
       continue;
-    std::memcpy(gSlots[i].path.data(), pattern.c_str(), pattern.size() + 1);
+    std::memcpy(gSlots[i].path.data(), TempPath().c_str(), TempPath().size() + 1);
     gSlots[i].used.store(true, std::memory_order_release);
     mSlot = static_cast<int>(i);
     break;
   }
-  mFd = fd;
-  mTarget = target;
-  mTempPath = pattern;
   return true;
 }
 
 bool PendingFile::Commit(std::string& error)
 {
-  if (mFd < 0)
-  {
-    error = "cannot write " + Quoted(mTarget) + ": nothing was written";
-    return false;
-  }
-  const int closed = close(mFd);
-  const int closeError = errno;
-  mFd = -1;
-  if (closed != 0)
-  {
-    error = "cannot write " + Quoted(mTarget) + ": " + std::strerror(closeError);
-    Discard();
-    return false;
-  }
-  if (std::rename(mTempPath.c_str(), mTarget.c_str()) != 0)
-  {
-    error = "cannot write " + Quoted(mTarget) + ": " + std::strerror(errno);
-    Discard();
-    return false;
-  }
+  const bool committed = mFile.Commit(error);
   Forget();
-  return true;
+  return committed;
 }
 
 void PendingFile::Discard()
 {
-  Close();
-  if (!mTempPath.empty())
-    unlink(mTempPath.c_str());
+  mFile.Discard();
   Forget();
-}
-
-void PendingFile::Close()
-{
-  if (mFd >= 0)
-    close(mFd);
-  mFd = -1;
 }
 
 void PendingFile::Forget()
@@ -167,5 +93,4 @@ void PendingFile::Forget()
     gSlots[static_cast<size_t>(mSlot)].used.store(false, std::memory_order_release);
   }
   mSlot = -1;
-  mTempPath.clear();
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "iplug/ReplacingFile.h"
+
 /** A file written under a unique temporary name beside its target, which takes the target's place only
     when committed. Until then it is removed when this object goes, and when SIGINT, SIGTERM or SIGHUP
     ends the process (see RemoveOnSignals). */
@@ -20,10 +22,10 @@ public:
   /** Creates the temporary file with the permissions a new target would get; false with a reason. */
   bool Create(const std::string& target, std::string& error);
   /** The temporary file's descriptor, open for writing; -1 before Create. */
-  int Descriptor() const { return mFd; }
+  int Descriptor() const { return mFile.Descriptor(); }
   /** The temporary file's path, for writers that open by name. */
-  const std::string& TempPath() const { return mTempPath; }
-  const std::string& Target() const { return mTarget; }
+  const std::string& TempPath() const { return mFile.TempPath(); }
+  const std::string& Target() const { return mFile.Target(); }
 
   /** Closes the file and renames it to the target; on failure it is removed. */
   bool Commit(std::string& error);
@@ -31,11 +33,8 @@ public:
   void Discard();
 
 private:
-  void Close();
   void Forget();
 
-  std::string mTarget;
-  std::string mTempPath;
-  int mFd = -1;
+  iplug::ReplacingFile mFile; // the writing and renaming; this class adds the clean-up on signals
   int mSlot = -1;
 };

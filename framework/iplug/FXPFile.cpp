@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
 
 #include "iplug/Config.h"
+#include "iplug/ReadFileHead.h"
+#include "iplug/ReplacingFile.h"
 
 namespace iplug
 {
@@ -48,6 +49,31 @@ size_t Utf8Prefix(const std::string& text, size_t maxBytes)
   return length;
 }
 
+/** Why the header is not one of a plain program of the plug-in fxID, or empty when it is. */
+std::string HeaderProblem(const uint8_t* pData, size_t size, int fxID)
+{
+  if (!pData || size == 0)
+    return "it is empty";
+  if (size < 4 || GetBE32(pData, kChunkMagicOffset) != static_cast<uint32_t>(MakeFourCC("CcnK")))
+    return "it is not a preset file (fxp)";
+  if (size < static_cast<size_t>(FXPFile::kHeaderSize))
+    return "it is cut short: " + std::to_string(size) + " bytes, fewer than the " +
+           std::to_string(FXPFile::kHeaderSize) + " of its header";
+  const uint32_t fxMagic = GetBE32(pData, kFxMagicOffset);
+  if (fxMagic == static_cast<uint32_t>(MakeFourCC("FPCh")))
+    return "it holds a chunk preset ('FPCh'), not parameter values ('FxCk')";
+  if (fxMagic != static_cast<uint32_t>(MakeFourCC("FxCk")))
+    return "it is not a preset of parameter values ('FxCk')";
+  const uint32_t version = GetBE32(pData, kVersionOffset);
+  if (version != kFormatVersion)
+    return "its format version is " + std::to_string(version) + ", not " + std::to_string(kFormatVersion);
+  const int fileID = static_cast<int>(GetBE32(pData, kFxIDOffset));
+  if (fileID != fxID)
+    return "it is a preset of another plug-in (id '" + FourCCToString(fileID) + "', not '" + FourCCToString(fxID) +
+           "')";
+  return "";
+}
+
 } // namespace
 
 std::vector<uint8_t> FXPFile::ToBytes() const
@@ -67,13 +93,10 @@ std::vector<uint8_t> FXPFile::ToBytes() const
   return bytes;
 }
 
-bool FXPFile::FromBytes(const uint8_t* pData, size_t size, int fxID, int maxValues)
+bool FXPFile::FromBytes(const uint8_t* pData, size_t size, int fxID, int maxValues, std::string& reason)
 {
-  if (!pData || size < static_cast<size_t>(kHeaderSize))
-    return false;
-  if (GetBE32(pData, kChunkMagicOffset) != static_cast<uint32_t>(MakeFourCC("CcnK")) ||
-      GetBE32(pData, kVersionOffset) != kFormatVersion || GetBE32(pData, kFxIDOffset) != static_cast<uint32_t>(fxID) ||
-      GetBE32(pData, kFxMagicOffset) != static_cast<uint32_t>(MakeFourCC("FxCk")))
+  reason = HeaderProblem(pData, size, fxID);
+  if (!reason.empty())
     return false;
 
   mFxID = fxID;
@@ -87,30 +110,18 @@ bool FXPFile::FromBytes(const uint8_t* pData, size_t size, int fxID, int maxValu
   return true;
 }
 
-bool FXPFile::WriteToFile(const char* path) const
+bool FXPFile::WriteToFile(const char* path, std::string& error) const
 {
-  if (!path || !*path)
-    return false;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file)
-    return false;
   const std::vector<uint8_t> bytes = ToBytes();
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return !file.fail();
+  return ReplacingFile::WriteWhole(path ? path : "", bytes.data(), bytes.size(), error);
 }
 
-bool FXPFile::ReadFromFile(const char* path, int fxID, int maxValues)
+bool FXPFile::ReadFromFile(const char* path, int fxID, int maxValues, std::string& reason)
 {
-  if (!path || !*path)
-    return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return false;
-  // Nothing past the last value is used, so a huge file is never read whole.
-  std::vector<uint8_t> bytes(kHeaderSize + 4 * static_cast<size_t>(std::max(maxValues, 0)));
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return FromBytes(bytes.data(), static_cast<size_t>(file.gcount()), fxID, maxValues);
+  std::string bytes;
+  reason = ReadFileHead(path, kHeaderSize + 4 * static_cast<size_t>(std::max(maxValues, 0)), bytes);
+  return reason.empty() &&
+         FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fxID, maxValues, reason);
 }
 
 } // namespace iplug

@@ -8,6 +8,37 @@
 namespace iplug
 {
 
+namespace
+{
+
+/** Reads a program file written for the plug-in into `file`; false when it is refused. `problem` says
+    why it is refused or why not every parameter can take its value from it, and is empty when all can. */
+bool ReadPresetFXP(const IPluginBase& plug, const char* path, FXPFile& file, std::string& problem)
+{
+  if (!file.ReadFromFile(path, plug.GetUniqueID(), plug.NParams(), problem))
+    return false;
+  const size_t nParams = static_cast<size_t>(std::max(plug.NParams(), 0));
+  if (file.mValues.size() < nParams)
+  {
+    problem = "it is cut short: it holds " + std::to_string(file.mValues.size()) + " of the " +
+              std::to_string(nParams) + " parameter values";
+    return true;
+  }
+  for (size_t i = 0; i < nParams; ++i)
+  {
+    if (!std::isfinite(file.mValues[i]))
+    {
+      problem = "the value of \"" + std::string(plug.GetParam(static_cast<int>(i))->GetName()) +
+                "\" is not a finite number";
+      return true;
+    }
+  }
+  problem.clear();
+  return true;
+}
+
+} // namespace
+
 IPluginBase::IPluginBase(const Config& config)
 : IGEditorDelegate(config.nParams)
 , mPluginName(config.pluginName)
@@ -110,7 +141,7 @@ void IPluginBase::PruneUninitializedPresets()
   mCurrentPresetIdx = std::clamp(mCurrentPresetIdx, 0, std::max(NPresets() - 1, 0));
 }
 
-bool IPluginBase::SavePresetAsFXP(const char* path) const
+bool IPluginBase::SavePresetAsFXP(const char* path, std::string* pError) const
 {
   FXPFile file;
   file.mFxID = GetUniqueID();
@@ -118,13 +149,29 @@ bool IPluginBase::SavePresetAsFXP(const char* path) const
   file.mName = GetPresetName(GetCurrentPresetIdx());
   for (int i = 0; i < NParams(); ++i)
     file.mValues.push_back(static_cast<float>(GetParam(i)->GetNormalized()));
-  return file.WriteToFile(path);
+  std::string error;
+  const bool written = file.WriteToFile(path, error);
+  if (pError)
+    *pError = error;
+  return written;
 }
 
-bool IPluginBase::LoadPresetFromFXP(const char* path)
+std::string IPluginBase::PresetFXPProblem(const char* path) const
 {
   FXPFile file;
-  if (!file.ReadFromFile(path, GetUniqueID(), NParams()))
+  std::string problem;
+  ReadPresetFXP(*this, path, file, problem);
+  return problem;
+}
+
+bool IPluginBase::LoadPresetFromFXP(const char* path, std::string* pProblem)
+{
+  FXPFile file;
+  std::string problem;
+  const bool accepted = ReadPresetFXP(*this, path, file, problem);
+  if (pProblem)
+    *pProblem = problem;
+  if (!accepted)
     return false;
 
   for (size_t i = 0; i < file.mValues.size(); ++i)

@@ -22,6 +22,10 @@ struct IPreset
 class IPluginBase : public igraphics::IGEditorDelegate
 {
 public:
+  /** The most bytes a stored state may take, wherever it comes from (a host's stream, a file): a state
+      is a few kilobytes, and anything far larger is not one of ours. */
+  static constexpr int kMaxStateBytes = 16 << 20;
+
   IPluginBase(const Config& config);
 
   /** Appends the plug-in's state to the chunk. */
@@ -67,15 +71,20 @@ public:
   /** Removes the slots that were never initialised. */
   void PruneUninitializedPresets();
 
-  /** Writes the current normalized values and the current slot's name as a program file ("fxp").
-      False for an empty path or a file that cannot be written. */
-  bool SavePresetAsFXP(const char* path) const;
+  /** Writes the current normalized values and the current slot's name as a program file ("fxp"), under a
+      temporary name beside it that is then renamed, so that a failed save keeps the file that was there.
+      False for an empty path or a file that cannot be written, with the reason in `pError` when given. */
+  bool SavePresetAsFXP(const char* path, std::string* pError = nullptr) const;
   /** Loads a program file ("fxp") written for this plug-in: sets the values it holds, then stores the
       state in the current slot (taking the file's name, when it has one) and recalls it, so that every
       parameter handler runs; without a slot the state is recalled directly. Values the file lacks and
       values that are not finite leave their parameters as they were. A missing, short or foreign file,
-      or one in the chunk variant, changes nothing and gives false. */
-  bool LoadPresetFromFXP(const char* path);
+      or one in the chunk variant, changes nothing and gives false. `pProblem`, when given, says why the
+      file was refused or not used whole, and is empty when every parameter took its value from it. */
+  bool LoadPresetFromFXP(const char* path, std::string* pProblem = nullptr);
+  /** What LoadPresetFromFXP would say of the file, without changing anything: why it would be refused or
+      not used whole, or empty when every parameter would take its value from it. */
+  std::string PresetFXPProblem(const char* path) const;
 
   /** Counts the preset changes the host was told about. */
   int GetNumHostPresetNotifications() const { return mNumHostPresetNotifications; }

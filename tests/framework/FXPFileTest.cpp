@@ -68,7 +68,8 @@ TEST(FXPFile, LongNamesKeepATerminatingNulAndWholeCharacters)
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 28)), std::string(26, 'a'));
 
   FXPFile back;
-  ASSERT_TRUE(back.FromBytes(bytes.data(), bytes.size(), kID, 3));
+  std::string reason;
+  ASSERT_TRUE(back.FromBytes(bytes.data(), bytes.size(), kID, 3, reason)) << reason;
   EXPECT_EQ(back.mName, std::string(26, 'a'));
 }
 
@@ -76,7 +77,8 @@ TEST(FXPFile, ReadsBackWhatItWrote)
 {
   const std::vector<uint8_t> bytes = KnownProgram().ToBytes();
   FXPFile back;
-  ASSERT_TRUE(back.FromBytes(bytes.data(), bytes.size(), kID, 18));
+  std::string reason;
+  ASSERT_TRUE(back.FromBytes(bytes.data(), bytes.size(), kID, 18, reason)) << reason;
   EXPECT_EQ(back.mFxID, kID);
   EXPECT_EQ(back.mFxVersion, 10004);
   EXPECT_EQ(back.mName, "Warm Vox");
@@ -100,7 +102,8 @@ TEST(FXPFile, ReadsOnlyTheValuesThatLieInsideTheFileAndNoMoreThanAsked)
   for (const Case& c : {Case{128, 18, 18}, Case{128, 4, 4}, Case{56 + 3 * 4 + 2, 18, 3}, Case{56, 18, 0}})
   {
     FXPFile back;
-    ASSERT_TRUE(back.FromBytes(bytes.data(), c.size, kID, c.maxValues)) << "size " << c.size;
+    std::string reason;
+    ASSERT_TRUE(back.FromBytes(bytes.data(), c.size, kID, c.maxValues, reason)) << "size " << c.size;
     EXPECT_EQ(back.mValues.size(), c.expectedValues) << "size " << c.size;
     EXPECT_EQ(back.mFxVersion, 99999);
   }
@@ -112,11 +115,12 @@ TEST(FXPFile, NameFillingAllItsBytesIsReadWhole)
   for (size_t i = 28; i < 56; ++i)
     bytes[i] = 'n';
   FXPFile back;
-  ASSERT_TRUE(back.FromBytes(bytes.data(), bytes.size(), kID, 3));
+  std::string reason;
+  ASSERT_TRUE(back.FromBytes(bytes.data(), bytes.size(), kID, 3, reason)) << reason;
   EXPECT_EQ(back.mName, std::string(28, 'n'));
 }
 
-TEST(FXPFile, RefusesWhatIsNotAPlainProgramOfThisPlugin)
+TEST(FXPFile, RefusesWhatIsNotAPlainProgramOfThisPluginAndSaysWhy)
 {
   struct Case
   {
@@ -124,48 +128,77 @@ TEST(FXPFile, RefusesWhatIsNotAPlainProgramOfThisPlugin)
     size_t offset;
     uint32_t value;
     size_t size;
+    const char* says;
   };
   const std::vector<uint8_t> good = KnownProgram().ToBytes();
   const Case cases[] = {
-    {"header cut inside the name", 0, static_cast<uint32_t>(MakeFourCC("CcnK")), 55},
-    {"header cut inside the fields", 0, static_cast<uint32_t>(MakeFourCC("CcnK")), 20},
-    {"empty", 0, static_cast<uint32_t>(MakeFourCC("CcnK")), 0},
-    {"chunk magic", 0, static_cast<uint32_t>(MakeFourCC("CcnJ")), good.size()},
-    {"format version 2", 12, 2, good.size()},
-    {"format version 0", 12, 0, good.size()},
-    {"another plug-in", 16, static_cast<uint32_t>(MakeFourCC("Abcd")), good.size()},
-    {"chunk variant", 8, static_cast<uint32_t>(MakeFourCC("FPCh")), good.size()},
-    {"bank file", 8, static_cast<uint32_t>(MakeFourCC("FxBk")), good.size()},
+    {"header cut inside the name", 0, static_cast<uint32_t>(MakeFourCC("CcnK")), 55, "cut short: 55 bytes"},
+    {"header cut inside the fields", 0, static_cast<uint32_t>(MakeFourCC("CcnK")), 20, "cut short: 20 bytes"},
+    {"empty", 0, static_cast<uint32_t>(MakeFourCC("CcnK")), 0, "empty"},
+    {"chunk magic", 0, static_cast<uint32_t>(MakeFourCC("CcnJ")), good.size(), "not a preset file"},
+    {"format version 2", 12, 2, good.size(), "format version is 2"},
+    {"format version 0", 12, 0, good.size(), "format version is 0"},
+    {"another plug-in", 16, static_cast<uint32_t>(MakeFourCC("Abcd")), good.size(), "another plug-in (id 'Abcd'"},
+    {"chunk variant", 8, static_cast<uint32_t>(MakeFourCC("FPCh")), good.size(), "chunk preset"},
+    {"bank file", 8, static_cast<uint32_t>(MakeFourCC("FxBk")), good.size(), "not a preset of parameter values"},
   };
   for (const Case& c : cases)
   {
+    SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes = good;
     SetBE32(bytes, c.offset, c.value);
     FXPFile file = KnownProgram();
     file.mName = "untouched";
-    EXPECT_FALSE(file.FromBytes(bytes.data(), c.size, kID, 18)) << c.what;
-    EXPECT_EQ(file.mName, "untouched") << c.what;
-    EXPECT_EQ(file.mValues.size(), 3u) << c.what;
+    std::string reason;
+    EXPECT_FALSE(file.FromBytes(bytes.data(), c.size, kID, 18, reason));
+    EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+    EXPECT_EQ(file.mName, "untouched");
+    EXPECT_EQ(file.mValues.size(), 3u);
   }
 }
 
-TEST(FXPFile, FilesThatCannotBeOpenedOrWritten)
+TEST(FXPFile, FilesThatCannotBeOpenedOrWrittenSayWhy)
 {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zq_fxpfile_test";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "p.fxp").string();
 
+  struct Case
+  {
+    std::string path;
+    const char* says;
+  };
+  const Case unreadable[] = {
+    {"", "no such file"},
+    {(dir / "missing.fxp").string(), "no such file"},
+    {dir.string(), "folder"},
+    {"/dev/zero", "not a preset file"}, // endless, so it must be read in bounded memory
+  };
   FXPFile file;
-  EXPECT_FALSE(file.ReadFromFile("", kID, 18));
-  EXPECT_FALSE(file.ReadFromFile((dir / "missing.fxp").c_str(), kID, 18));
-  EXPECT_FALSE(file.ReadFromFile(dir.c_str(), kID, 18)) << "a directory is no file";
-  EXPECT_FALSE(KnownProgram().WriteToFile(""));
-  EXPECT_FALSE(KnownProgram().WriteToFile((dir / "no-such-dir" / "p.fxp").c_str()));
+  for (const Case& c : unreadable)
+  {
+    std::string reason;
+    EXPECT_FALSE(file.ReadFromFile(c.path.c_str(), kID, 18, reason)) << c.path;
+    EXPECT_NE(reason.find(c.says), std::string::npos) << c.path << ": " << reason;
+  }
+  const Case unwritable[] = {
+    {"", "without a name"},
+    {(dir / "no-such-dir" / "p.fxp").string(), "no folder"},
+    {dir.string(), "folder"},
+  };
+  for (const Case& c : unwritable)
+  {
+    std::string error;
+    EXPECT_FALSE(KnownProgram().WriteToFile(c.path.c_str(), error)) << c.path;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+  }
 
-  ASSERT_TRUE(KnownProgram().WriteToFile(path.c_str()));
+  std::string reason;
+  ASSERT_TRUE(KnownProgram().WriteToFile(path.c_str(), reason)) << reason;
   EXPECT_EQ(std::filesystem::file_size(path), 68u);
-  ASSERT_TRUE(file.ReadFromFile(path.c_str(), kID, 18));
+  ASSERT_TRUE(file.ReadFromFile(path.c_str(), kID, 18, reason)) << reason;
   EXPECT_EQ(file.mName, "Warm Vox");
   EXPECT_EQ(file.mValues.size(), 3u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
   std::filesystem::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,11 @@ TEST(ZqRenderErrors, UnusableStateOrPresetFileStopsBeforeAnythingIsWritten)
   std::string otherPlugin = preset;
   otherPlugin.replace(16, 4, "Abcd");
   WriteText(files / "other.fxp", otherPlugin);
+  WriteText(files / "short.fxp", preset.substr(0, 124));
+  const char* const beyondRange[] = {"1.5e+9999", "-123123e100000", "1e400", "-1e400", "[1e+9999]"};
+  for (size_t i = 0; i < std::size(beyondRange); ++i)
+    WriteText(files / ("beyond-" + std::to_string(i) + ".json"), beyondRange[i]);
+  WriteText(files / "bomb.json", std::string(16 << 20, '[')); // read whole, refused at its ninth level
   std::string nanValue = preset;
   nanValue.replace(56, 4, std::string("\x7f\xc0\x00\x00", 4));
   WriteText(files / "nan.fxp", nanValue);
@@ -105,7 +111,16 @@ TEST(ZqRenderErrors, UnusableStateOrPresetFileStopsBeforeAnythingIsWritten)
     {"--state", "junk.json", "not JSON"},
     {"--state", "params-only.json", "groupNames"},
     {"--state", "folder.json", "folder"},
+    {"--state", "beyond-0.json", "beyond the range of a double"},
+    {"--state", "beyond-1.json", "beyond the range of a double"},
+    {"--state", "beyond-2.json", "beyond the range of a double"},
+    {"--state", "beyond-3.json", "beyond the range of a double"},
+    {"--state", "beyond-4.json", "beyond the range of a double"},
+    {"--state", "bomb.json", "deeper than 8 levels"},
+    {"--state", "/dev/zero", "runs past 16 MB"},
     {"--preset", "cut.fxp", "cut short"},
+    {"--preset", "short.fxp", "17 of the 18 parameter values"},
+    {"--preset", "/dev/zero", "not a preset file"},
     {"--preset", "other.fxp", "another plug-in"},
     {"--preset", "nan.fxp", "Input Gain"},
     {"--preset", "junk.json", "not a preset file"},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -81,7 +84,10 @@ TEST_F(PresetFileTest, LoadingBringsBackTheValuesAndTheNameButNoNamesOrLists)
   exchange.setInstanceName("Keep");
   exchange.setGroupName(1, "Keep 1");
   exchange.enableParam(kAge, false);
-  ASSERT_TRUE(target->LoadPresetFromFXP(path.c_str()));
+  EXPECT_EQ(target->PresetFXPProblem(path.c_str()), "") << "every parameter takes its value from the file";
+  std::string problem = "not cleared";
+  ASSERT_TRUE(target->LoadPresetFromFXP(path.c_str(), &problem));
+  EXPECT_EQ(problem, "");
   for (int i = 0; i < kNumParams; ++i)
   {
     const iplug::IParam& p = *target->GetParam(i);
@@ -142,7 +148,7 @@ TEST_F(PresetFileTest, FilesThatCannotBeUsedChangeNothing)
     {"format version 2", 12, 2, 128},
     {"not a program file", 0, iplug::MakeFourCC("RIFF"), 128},
   };
-  std::vector<std::string> paths = {"", PathOf("missing.fxp"), mDir.string()};
+  std::vector<std::string> paths = {"", PathOf("missing.fxp"), mDir.string(), "/dev/zero"};
   for (const Case& c : cases)
   {
     std::vector<uint8_t> bytes = good;
@@ -157,7 +163,11 @@ TEST_F(PresetFileTest, FilesThatCannotBeUsedChangeNothing)
     SCOPED_TRACE(path);
     auto plug = MakeInstance();
     plug->GetParam(kAge)->Set(7.);
-    EXPECT_FALSE(plug->LoadPresetFromFXP(path.c_str()));
+    const std::string dryRun = plug->PresetFXPProblem(path.c_str());
+    EXPECT_NE(dryRun, "");
+    std::string problem;
+    EXPECT_FALSE(plug->LoadPresetFromFXP(path.c_str(), &problem));
+    EXPECT_EQ(problem, dryRun);
     EXPECT_EQ(plug->GetParam(kAge)->Value(), 7.);
     EXPECT_FALSE(plug->GetPreset(0)->mInitialized);
     EXPECT_EQ(plug->GetNumHostPresetNotifications(), 0);
@@ -178,7 +188,11 @@ TEST_F(PresetFileTest, ValuesTheFileLacksOrThatAreNotFiniteKeepTheirParameters)
   auto plug = MakeInstance();
   plug->GetParam(kOutputGain)->Set(-3.);
   plug->GetParam(kAutoGainTarget)->Set(2.);
-  ASSERT_TRUE(plug->LoadPresetFromFXP(path.c_str()));
+  const std::string dryRun = plug->PresetFXPProblem(path.c_str());
+  EXPECT_NE(dryRun.find("5 of the 18"), std::string::npos) << dryRun;
+  std::string problem;
+  ASSERT_TRUE(plug->LoadPresetFromFXP(path.c_str(), &problem)) << "the values that are there are used";
+  EXPECT_EQ(problem, dryRun);
   EXPECT_EQ(plug->GetParam(kInputGain)->Value(), 10.);
   EXPECT_EQ(plug->GetParam(kOutputGain)->Value(), -3.);
   EXPECT_EQ(plug->GetParam(kMicMode)->Value(), 0.);
@@ -187,9 +201,51 @@ TEST_F(PresetFileTest, ValuesTheFileLacksOrThatAreNotFiniteKeepTheirParameters)
   EXPECT_EQ(plug->GetParam(kLowPassFreq)->Value(), 15000.);
 }
 
+TEST_F(PresetFileTest, NonFiniteValuesAreNamedAndValuesBeyondTheRangeAreClamped)
+{
+  const std::string path = PathOf("odd.fxp");
+  ASSERT_TRUE(mPlug->SavePresetAsFXP(path.c_str()));
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  SetBE32(bytes, 56 + 4 * kInputGain, 0x3FC00000); // 1.5
+  SetBE32(bytes, 56 + 4 * kHissLevel, 0xFF800000); // -infinity
+  WriteBytes(path, bytes);
+  EXPECT_EQ(mPlug->PresetFXPProblem(path.c_str()), "the value of \"Hiss Level\" is not a finite number");
+
+  SetBE32(bytes, 56 + 4 * kHissLevel, 0);
+  WriteBytes(path, bytes);
+  EXPECT_EQ(mPlug->PresetFXPProblem(path.c_str()), "");
+  ASSERT_TRUE(mPlug->LoadPresetFromFXP(path.c_str()));
+  EXPECT_EQ(mPlug->GetParam(kInputGain)->Value(), 20.);
+}
+
 TEST_F(PresetFileTest, SavingWhereNoFileCanBeWrittenFails)
 {
   EXPECT_FALSE(mPlug->SavePresetAsFXP(""));
   EXPECT_FALSE(mPlug->SavePresetAsFXP(PathOf("no-such-dir/p.fxp").c_str()));
   EXPECT_FALSE(mPlug->SavePresetAsFXP(mDir.c_str()));
+}
+
+TEST_F(PresetFileTest, ASaveThatFailsPartWayKeepsTheOldFile)
+{
+  const std::string path = PathOf("kept.fxp");
+  ASSERT_TRUE(mPlug->SavePresetAsFXP(path.c_str()));
+  const std::vector<uint8_t> old = ReadBytes(path);
+
+  // A file size limit below a preset's 128 bytes fails the write part-way, as a full disk does, and
+  // holds for root too (a read-only folder does not).
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{100, limit.rlim_max};
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  mPlug->GetParam(kAge)->Set(9.);
+  std::string error;
+  const bool saved = mPlug->SavePresetAsFXP(path.c_str(), &error);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir), {}), 1) << "no temporary file is left";
 }

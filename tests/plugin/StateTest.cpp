@@ -189,6 +189,8 @@ TEST_F(StateTest, ReadingEdgeCases)
     EXPECT_EQ(t.Exchange().getInstanceName(-1), "before");
   };
   const std::string good = Edited([](json& d) { d["params"][0]["value"] = -4.0; });
+  std::string beyondRange = good;
+  beyondRange.replace(beyondRange.find("-4.0"), 4, "-123123e100000");
 
   const std::vector<Case> cases = {
     {"entries in another order", doc([](json& d) {
@@ -272,6 +274,9 @@ TEST_F(StateTest, ReadingEdgeCases)
     {"negative length gives no position", withLength(-3, good), 0, at(-1), true, nothingApplied},
     {"length past the int range gives no position", withLength(INT32_MAX, good), 0, at(-1), true, nothingApplied},
     {"not JSON", withLength(5, "hello"), 0, at(9), true, nothingApplied},
+    {"a number beyond a double's range", [&] { return ChunkOf(beyondRange); }, 0, atEnd, true, nothingApplied},
+    {"nested deeper than any document of ours", doc([](json& d) { d["x"] = json::parse("[[[[[[[[1]]]]]]]]"); }), 0,
+     atEnd, true, nothingApplied},
     {"something after the value", withLength(static_cast<int32_t>(good.size() + 2), good + "{}"), 0, atEnd, true,
      nothingApplied},
     {"root is an array", withLength(2, "[]"), 0, at(6), true, nothingApplied},
@@ -358,6 +363,12 @@ TEST_F(StateTest, ReadingEdgeCases)
     Exchange().setInstanceName("before");
     Plug().GetParam(kInputGain)->Set(1.5);
     const IByteChunk chunk = c.chunk();
+    // Where the chunk frames a text, checking it alone gives the restore's verdict.
+    std::string text;
+    if (chunk.GetStr(text, c.start) >= 0)
+    {
+      EXPECT_EQ(Plug().StateDocumentProblem(text).empty(), !c.failurePath) << Plug().StateDocumentProblem(text);
+    }
     EXPECT_EQ(Plug().UnserializeState(chunk, c.start), c.expectedPos(chunk.Size()));
     EXPECT_EQ(FailurePathRan(), c.failurePath);
     if (c.failurePath)
@@ -367,6 +378,52 @@ TEST_F(StateTest, ReadingEdgeCases)
     if (c.check)
       c.check(*this);
   }
+}
+
+TEST_F(StateTest, CheckingADocumentSaysWhyAndChangesNothing)
+{
+  struct Case
+  {
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+    {kFirstInstanceDocument, ""},
+    {"", "it is empty"},
+    {"{\"params\":[", "it is not JSON (error at line 1, column 12)"},
+    {"[1e400]", "it holds a number beyond the range of a double"},
+    {Edited([](json& d) { d["params"][2] = json{{"name", "Link IO Gain"}, {"value", "on"}}; }),
+     "\"Link IO Gain\" (entry 3 of \"params\") has no number as its value"},
+    {Edited([](json& d) { d["groupNames"].erase(8); }), "\"groupNames\" holds 8 names; the group values need 9"},
+    {Edited([](json& d) { d["globalSharedParams"] = {1, "2"}; }),
+     "element 2 of \"globalSharedParams\" is neither a number nor true or false"},
+    // Three levels are what the documents we write use; an unknown key may nest up to eight.
+    {Edited([](json& d) { d["x"] = json::parse("[[[[[[[1]]]]]]]"); }), ""},
+    {Edited([](json& d) { d["x"] = json::parse("[[[[[[[[1]]]]]]]]"); }), "it nests lists or objects deeper than 8 levels"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    mPlug = MakeInstance();
+    ResetSharingLists(Exchange());
+    Plug().GetParam(kInputGain)->Set(1.5);
+    const std::string before = DocumentText(Plug());
+    EXPECT_EQ(Plug().StateDocumentProblem(c.text), c.says);
+    EXPECT_EQ(DocumentText(Plug()), before);
+    EXPECT_FALSE(FailurePathRan());
+  }
+}
+
+TEST_F(StateTest, ANestingBombIsRefusedAtTheFirstLevelTooDeep)
+{
+  // As much as a VST3 host's stream may hold; its time and memory are measured outside the tests.
+  const std::string bomb(16 << 20, '[');
+  Plug().GetParam(kInputGain)->Set(1.5);
+  const IByteChunk chunk = ChunkOf(bomb);
+  EXPECT_EQ(Plug().UnserializeState(chunk, 0), chunk.Size());
+  EXPECT_TRUE(FailurePathRan());
+  EXPECT_EQ(Value(kInputGain), 1.5);
+  EXPECT_EQ(Plug().StateDocumentProblem(bomb), "it nests lists or objects deeper than 8 levels");
 }
 
 TEST_F(StateTest, WriterNeverFailsOnNamesThatAreNotValidUtf8)
