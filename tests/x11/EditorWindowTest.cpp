@@ -212,10 +212,14 @@ TEST_F(EditorWindowTest, TheShareMenuSendsTheKnobToTheGroupAndItsLightTurnsAmber
 TEST_F(EditorWindowTest, EscapeAndAClickOutsideDismissTheMenu)
 {
   CairoSurfacePtr before = Shot();
-  for (const std::vector<std::string>& dismiss : {std::vector<std::string>{"key", "Escape"},
-                                                  std::vector<std::string>{"mousemove", "700", "100", "click", "1"}})
+  // Each menu is opened at a point of its own: two presses at one point within the double-click time
+  // are a double click, which opens no menu.
+  const std::string points[][2] = {{"96", "192"}, {"104", "200"}};
+  const std::vector<std::string> dismissals[] = {{"key", "Escape"}, {"mousemove", "700", "100", "click", "1"}};
+  for (int i = 0; i < 2; ++i)
   {
-    Xdo({"mousemove", "96", "192", "click", "3"});
+    const std::vector<std::string>& dismiss = dismissals[i];
+    Xdo({"mousemove", points[i][0], points[i][1], "click", "3"});
     CairoSurfacePtr open = ShotWhen([&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s, 96, 192, 216, 244) > 0; });
     ASSERT_GT(CountDifferentPixels(before, open, 96, 192, 216, 244), 0);
     Xdo(dismiss);
@@ -552,16 +556,18 @@ TEST(EditorHostSample, ShowsTheEditorAsOurHostDoes)
   // The SDK's editor host, a host none of us wrote, hands its loop to the factory.
   XvfbServer xvfb;
   Program host({ZQ_EDITORHOST, ZQ_VST3_BUNDLE_PATH});
-  unsigned long window = 0;
-  for (int i = 0; i < 200 && !window && !host.Finished(); ++i)
+  // The host's window shows first; the editor inside it a moment later.
+  unsigned long editor = 0;
+  for (int i = 0; i < 200 && !editor && !host.Finished(); ++i)
   {
     usleep(50000);
-    window = FindTopLevel(800, 600);
+    if (const unsigned long window = FindTopLevel(800, 600); window && IsShown(InnermostChild(window)))
+      editor = InnermostChild(window);
   }
-  ASSERT_NE(window, 0u) << "no 800 x 600 editor window appeared";
+  ASSERT_NE(editor, 0u) << "no 800 x 600 editor window appeared";
   CairoSurfacePtr offscreen = OffscreenWindow("x11-editorhost-offscreen.png", 1.);
   CairoSurfacePtr screen = ScreenshotWhen(
-    InnermostChild(window), [&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen, 0, 0, 799, 599) == 0; },
+    editor, [&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen, 0, 0, 799, 599) == 0; },
     [] { usleep(20000); }, OutputPath("x11-editorhost.png"));
   // The host puts the editor into an 800 x 600 window of its own with a 1-pixel border, inside its
   // 800 x 600 window: the editor's last column and row lie under that window's edge.

@@ -324,6 +324,17 @@ unsigned long InnermostChild(unsigned long window)
   return window;
 }
 
+bool IsShown(unsigned long window)
+{
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  XWindowAttributes attributes{};
+  const bool viewable = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+  XCloseDisplay(display);
+  return viewable;
+}
+
 int CountXClients()
 {
   ::Display* display = XOpenDisplay(nullptr);

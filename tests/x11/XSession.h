@@ -98,6 +98,8 @@ unsigned long FindTopLevel(int width, int height);
 unsigned long FirstChild(_XDisplay* display, unsigned long window);
 /** The innermost window down the first children of a window (the window itself when it has none). */
 unsigned long InnermostChild(unsigned long window);
+/** The window is mapped and so are all its ancestors: its pixels can be read. */
+bool IsShown(unsigned long window);
 /** Clients connected to the X server now, this one's own query not counted. */
 int CountXClients();
 /** Open file descriptors of this process. */
