@@ -281,7 +281,7 @@ TEST(ZqRenderAudio, StandardInputEndOfOptionsDemoAndSavesAlone)
   TempDir dir;
   WriteSound(dir / "-in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
 
-  const RunResult piped = RunProgram(dir.Path(), {"-", "piped.wav"}, (dir / "-in.wav").string());
+  const RunResult piped = RunProgram(dir.Path(), {"-", "piped.wav"}, {.stdinPath = (dir / "-in.wav").string()});
   EXPECT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_EQ(ReadSound(dir / "piped.wav").samples.size(), 9600u);
 

@@ -180,7 +180,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
     ASSERT_GE(writeEnd, 0);
     ASSERT_EQ(write(writeEnd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
 
-    const int pid = StartProgram(dir.Path(), {"-", "out.wav"}, fifo);
+    const int pid = StartProgram(dir.Path(), {"-", "out.wav"}, {.stdinPath = fifo});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Listing(dir.Path()).size() < 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
