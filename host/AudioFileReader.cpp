@@ -144,9 +144,6 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
   mFormatName = (mEncoding ? mEncoding->Name() : SndfileName(sfInfo.format & SF_FORMAT_SUBMASK)) + " " +
                 (major == SF_FORMAT_WAVEX ? "WAV" : SndfileName(major));
   mHeaderCutShort = LogShowsCutShort(mFile);
-
-  mPipe = std::make_unique<ChunkPipe>(kChunks, kChunkFrames, mNumChannels);
-  mInterleaved.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mNumChannels));
   return true;
 }
 
@@ -190,6 +187,8 @@ int AudioFileReader::Read(double* const* channels, int nFrames, std::string& err
 {
   if (!mThread.joinable() && !mEnded)
   {
+    mPipe = std::make_unique<ChunkPipe>(kChunks, kChunkFrames, mNumChannels);
+    mInterleaved.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mNumChannels));
     const SignalBlock block;
     mThread = std::thread([this] { ReadAhead(); });
   }

@@ -24,7 +24,8 @@ public:
   AudioFileReader& operator=(const AudioFileReader&) = delete;
   ~AudioFileReader();
 
-  /** Opens the file and reads its header; false with a reason in the user's words. */
+  /** Opens the file and reads its header; false with a reason in the user's words. Nothing is made per
+      channel until the first Read, so that a caller can refuse the file's channel count first. */
   bool Open(const std::string& path, std::string& error);
 
   int SampleRate() const { return mSampleRate; }

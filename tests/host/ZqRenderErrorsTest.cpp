@@ -34,6 +34,21 @@ std::string ReadText(const std::filesystem::path& path)
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// A little more address space than zq-render takes for a file it refuses. Sanitizer runtimes reserve
+// terabytes of it up front: there the runs go without the limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZQ_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZQ_SANITIZED
+#endif
+#endif
+#ifdef ZQ_SANITIZED
+constexpr rlim_t kSmallAddressSpace = RLIM_INFINITY;
+#else
+constexpr rlim_t kSmallAddressSpace = 200u << 20;
+#endif
+
 } // namespace
 
 TEST(ZqRenderErrors, BadArgumentsExitTwoBeforeAnyFileIsOpened)
@@ -127,6 +142,36 @@ TEST(ZqRenderErrors, UnusableStateOrPresetFileStopsBeforeAnythingIsWritten)
   const RunResult good = RunProgram(dir.Path(), {"--state", (files / "good.json").string(), "--preset",
                                           (files / "good.fxp").string(), in.string(), "out.wav"});
   EXPECT_EQ(good.exitCode, 0) << good.err;
+}
+
+TEST(ZqRenderErrors, InputTheChainCannotTakeIsRefusedBeforeAnythingIsMadeForIt)
+{
+  TempDir files;
+  WriteSound(files / "many.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1024, std::vector<double>(16 * 1024));
+  WriteSound(files / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Sine(480, 0.25, 1));
+  std::string noRate = ReadText(files / "mono.wav");
+  noRate.replace(24, 4, std::string(4, '\0')); // the format chunk's sample rate
+  WriteText(files / "no-rate.wav", noRate);
+  struct Case
+  {
+    std::string input;
+    std::string says;
+  };
+  const Case cases[] = {
+    {"many.wav", "has 1024 channels; ZQuindrelle takes mono or stereo"},
+    {"no-rate.wav", "no usable sample rate"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.input);
+    TempDir dir;
+    // Buffers made for every channel before the check would need hundreds of megabytes.
+    const RunResult result = RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), "out.wav"},
+                                        {.addressSpaceBytes = kSmallAddressSpace});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+    EXPECT_TRUE(Listing(dir.Path()).empty());
+  }
 }
 
 TEST(ZqRenderErrors, OutputThatCannotBeWrittenLeavesNoFile)
