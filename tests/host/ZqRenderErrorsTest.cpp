@@ -211,7 +211,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
   WriteSound(source / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(480000, 0.25));
   const std::string head = ReadText(source / "long.wav").substr(0, 40000); // the header and 0.2 s, within a pipe's buffer
 
-  for (const int signal : {SIGTERM, SIGINT})
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
   {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
@@ -239,4 +239,24 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
     EXPECT_EQ(ReadText(dir / "out.wav"), "the previous render");
     EXPECT_EQ(ReadText(dir / "out.wav.partial"), "a file of the user's");
   }
+}
+
+TEST(ZqRenderErrors, ClosedStandardErrorEndsTheRunAndLeavesNothingBehind)
+{
+  // Nobody reads the program's standard error any more (a pipe into a reader that has quit): its warning
+  // about the short input raises SIGPIPE while the output and the state file are still pending.
+  TempDir files;
+  WriteSound(files / "whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
+  const std::string wav = ReadText(files / "whole.wav");
+  WriteText(files / "cut.wav", wav.substr(0, wav.size() / 2));
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  close(fds[0]);
+  const int pid = StartProgram(dir.Path(), {"--save-state", "saved.json", (files / "cut.wav").string(), "out.wav"},
+                               {.stderrFd = fds[1]});
+  close(fds[1]);
+  const RunResult result = FinishProgram(pid, dir.Path());
+  EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.exitCode;
+  EXPECT_TRUE(Listing(dir.Path()).empty());
 }
