@@ -32,7 +32,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-zq="$repo/build/zq-render"
+zq="$repo/build/bin/zq-render"
 if [ ! -x "$zq" ]; then
   cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$repo/build" -j"$(nproc 2>/dev/null || echo 2)" --target zq-render >/dev/null

@@ -144,9 +144,6 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
   mFormatName = (mEncoding ? mEncoding->Name() : SndfileName(sfInfo.format & SF_FORMAT_SUBMASK)) + " " +
                 (major == SF_FORMAT_WAVEX ? "WAV" : SndfileName(major));
   mHeaderCutShort = LogShowsCutShort(mFile);
-
-  mPipe = std::make_unique<ChunkPipe>(kChunks, kChunkFrames, mNumChannels);
-  mInterleaved.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mNumChannels));
   return true;
 }
 
@@ -164,14 +161,20 @@ void AudioFileReader::ReadAhead()
     // One channel needs no reordering: it is read straight into the chunk.
     double* target = mNumChannels == 1 ? planar[0] : mInterleaved.data();
     const sf_count_t got = sf_readf_double(mFile, target, kChunkFrames);
-    const int n = static_cast<int>(std::max<sf_count_t>(got, 0));
+    int n = static_cast<int>(std::max<sf_count_t>(got, 0));
+    // libsndfile clears its error at the next call, and a decoder that lost its way may go on to fill
+    // whole reads after it: every read is checked, or damaged audio passes for a clean end.
+    if (sf_error(mFile) != SF_ERR_NO_ERROR)
+    {
+      mReadError = FailureText(mFramesDecoded);
+      n = 0;
+    }
+    mFramesDecoded += n;
     if (mNumChannels > 1)
       for (int c = 0; c < mNumChannels; ++c)
         for (int i = 0; i < n; ++i)
           planar[static_cast<size_t>(c)][i] = mInterleaved[static_cast<size_t>(i * mNumChannels + c)];
     mLevels.Measure(planar.data(), mNumChannels, n);
-    if (n == 0 && sf_error(mFile) != SF_ERR_NO_ERROR)
-      mReadError = "cannot read " + Name() + ": " + sf_strerror(mFile);
     chunk->nFrames = n;
     chunk->last = n == 0;
     mPipe->Send(chunk);
@@ -184,6 +187,8 @@ int AudioFileReader::Read(double* const* channels, int nFrames, std::string& err
 {
   if (!mThread.joinable() && !mEnded)
   {
+    mPipe = std::make_unique<ChunkPipe>(kChunks, kChunkFrames, mNumChannels);
+    mInterleaved.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mNumChannels));
     const SignalBlock block;
     mThread = std::thread([this] { ReadAhead(); });
   }
@@ -223,6 +228,21 @@ int AudioFileReader::Read(double* const* channels, int nFrames, std::string& err
 std::string AudioFileReader::Name() const
 {
   return mPath == "-" ? std::string("standard input") : Quoted(mPath);
+}
+
+std::string AudioFileReader::FailureText(int64_t framesGood) const
+{
+  // "Error : flac decoder lost sync." reads "flac decoder lost sync" after our own words.
+  std::string reason = sf_strerror(mFile);
+  const size_t colon = reason.find(" : ");
+  if (colon != std::string::npos)
+    reason.erase(0, colon + 3);
+  if (!reason.empty() && reason.back() == '.')
+    reason.pop_back();
+  const std::string what = sf_error(mFile) == SF_ERR_SYSTEM ? "read error" : "decoder error";
+  const std::string of = mAnnouncedFrames > 0 ? " of " + std::to_string(mAnnouncedFrames) : "";
+  return "cannot read " + Name() + ": " + what + " after " + std::to_string(framesGood) + of + " frames (" + reason +
+         ")";
 }
 
 std::string AudioFileReader::ShortfallWarning() const

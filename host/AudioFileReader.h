@@ -24,7 +24,8 @@ public:
   AudioFileReader& operator=(const AudioFileReader&) = delete;
   ~AudioFileReader();
 
-  /** Opens the file and reads its header; false with a reason in the user's words. */
+  /** Opens the file and reads its header; false with a reason in the user's words. Nothing is made per
+      channel until the first Read, so that a caller can refuse the file's channel count first. */
   bool Open(const std::string& path, std::string& error);
 
   int SampleRate() const { return mSampleRate; }
@@ -37,7 +38,8 @@ public:
   const std::string& FormatName() const { return mFormatName; }
 
   /** Reads up to nFrames into one buffer per channel. Gives fewer only at the end of the audio, 0 after
-      it, and -1 with `error` set when the file cannot be read. */
+      it, and -1 with `error` set when the file cannot be read or its audio cannot be decoded, wherever
+      that happens: a damaged stream is an error, not an early end. */
   int Read(double* const* channels, int nFrames, std::string& error);
   /** Frames read so far. */
   int64_t FramesRead() const { return mFramesRead; }
@@ -52,6 +54,8 @@ private:
   /** The reading thread: fills chunks until the end of the file or until the pipe is closed. */
   void ReadAhead();
   std::string Name() const;
+  /** The reason libsndfile gives for its last failed read, which followed `framesGood` good frames. */
+  std::string FailureText(int64_t framesGood) const;
 
   SNDFILE* mFile = nullptr;
   int mFd = -1; // the file's descriptor; standard input's stays open
@@ -68,6 +72,7 @@ private:
   // Written by the reading thread before it sends the chunk they describe; read by the caller after it.
   std::vector<double> mInterleaved;
   PeakMeter mLevels;
+  int64_t mFramesDecoded = 0;
   std::string mReadError;
 
   // The caller's side.

@@ -5,8 +5,8 @@
 #include "iplug/ReplacingFile.h"
 
 /** A file written under a unique temporary name beside its target, which takes the target's place only
-    when committed. Until then it is removed when this object goes, and when SIGINT, SIGTERM or SIGHUP
-    ends the process (see RemoveOnSignals). */
+    when committed. Until then it is removed when this object goes, and when one of SignalBlock's signals
+    ends the process (see RemoveOnSignals); SIGKILL leaves it behind. */
 class PendingFile
 {
 public:

@@ -2,8 +2,9 @@
 
 #include <csignal>
 
-/** Blocks the signals that end zq-render (SIGINT, SIGTERM, SIGHUP) in this thread for the life of the
-    object. Threads started meanwhile keep them blocked, so that only the main thread handles them. */
+/** Blocks the signals that end zq-render and after which it cleans up (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+    and SIGPIPE from a closed standard output or error) in this thread for the life of the object.
+    Threads started meanwhile keep them blocked, so that only the main thread handles them. */
 class SignalBlock
 {
 public:
@@ -19,7 +20,7 @@ public:
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;
 
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 private:
   sigset_t mPrevious;

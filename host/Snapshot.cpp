@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "ZorvekQuindrelle.h"
 #include "igraphics/IGraphics.h"
@@ -21,6 +22,17 @@ bool OpenSnapshotWindow(ZorvekQuindrelle& plug, double scale, std::string& error
     return false;
   }
   IGraphics& graphics = *plug.GetUI();
+  // The layout goes on without a background or font it cannot load; a picture drawn without them
+  // would pass for the window.
+  const std::vector<std::string>& failed = graphics.GetFailedResources();
+  if (!failed.empty())
+  {
+    error = failed.size() == 1 ? "cannot load the window's resource" : "cannot load the window's resources";
+    for (size_t i = 0; i < failed.size(); ++i)
+      error += (i == 0 ? " '" : ", '") + failed[i] + "'";
+    plug.CloseWindow();
+    return false;
+  }
   // The window's own limits: a snapshot shows only sizes the user can set with the corner handle.
   const double minScale = graphics.GetMinScale();
   const double maxScale = graphics.GetMaxScale();

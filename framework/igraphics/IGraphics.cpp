@@ -26,19 +26,26 @@ namespace
 constexpr float kUnlimitedMinScale = 0.1f;
 constexpr float kUnlimitedMaxScale = 10.f;
 
-/** Where bare resource names are looked up: the build's resources folder for our own programs, the
-    Resources folder of the bundle for a plug-in built as one. */
+/** Where bare resource names are looked up: beside the binary that holds this code, so that a build
+    tree and every installed copy find their own. A plug-in built as a bundle runs from
+    <bundle>/Contents/<arch>-linux/<name>.so with its resources in <bundle>/Contents/Resources; our own
+    programs find theirs at ZQ_RESOURCES_FROM_PROGRAM from their folder (bin/ and share/ of a prefix). */
 std::filesystem::path ResourcesDir()
 {
 #ifdef ZQ_RESOURCES_IN_BUNDLE
-  // This code runs from <bundle>/Contents/<arch>-linux/<name>.so; the resources lie beside that folder.
   Dl_info info{};
   if (dladdr(reinterpret_cast<const void*>(&ResourcesDir), &info) == 0 || !info.dli_fname)
     return {};
-  return std::filesystem::path(info.dli_fname).parent_path().parent_path() / "Resources";
+  const std::filesystem::path binary = info.dli_fname;
+  const std::filesystem::path fromBinary = "../Resources";
 #else
-  return ZQ_RESOURCES_DIR;
+  std::error_code error;
+  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error)
+    return {};
+  const std::filesystem::path fromBinary = ZQ_RESOURCES_FROM_PROGRAM;
 #endif
+  return (binary.parent_path() / fromBinary).lexically_normal();
 }
 
 } // namespace
@@ -145,9 +152,13 @@ void IGraphics::AttachCornerResizer(IControl* pControl, EUIResizerMode /*mode*/,
 
 bool IGraphics::AttachSVGBackground(const char* fileName)
 {
-  auto svg = ISVG::LoadFromFile(LocateResource(fileName));
+  const std::string path = LocateResource(fileName);
+  auto svg = ISVG::LoadFromFile(path);
   if (!svg)
+  {
+    mFailedResources.push_back(path);
     return false;
+  }
   mBackground = std::move(svg);
   mBackgroundCache.reset();
   mAllDirty = true;

@@ -183,8 +183,12 @@ public:
   bool LoadFont(const char* fontID, const char* fileNameOrPath);
   bool HasFont(const char* fontID) const;
   /** Where a resource is: a bare file name is looked up in the resources folder (a bundle's own
-      Contents/Resources when the plug-in is built as one), a path with a folder is taken as it is. */
+      Contents/Resources when the plug-in is built as one, share/zquindrelle beside a program's bin/),
+      a path with a folder is taken as it is. */
   static std::string LocateResource(const char* fileNameOrPath);
+  /** The paths of the fonts and backgrounds that could not be loaded, in the order they were asked for.
+      A layout goes on without them; a host that must draw the window whole can refuse it. */
+  const std::vector<std::string>& GetFailedResources() const { return mFailedResources; }
 
   // --- Frames and redraw --------------------------------------------------------------------------
 
@@ -461,6 +465,7 @@ private:
   std::unique_ptr<ISVG> mBackground;
   CairoSurfacePtr mBackgroundCache; // the background rendered at the draw scale; null until drawn
   std::map<std::string, std::unique_ptr<IFont>> mFonts;
+  std::vector<std::string> mFailedResources;
 
   double mTimeMs = 0.;
   bool mAllDirty = true;

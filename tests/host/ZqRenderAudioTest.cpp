@@ -230,31 +230,56 @@ TEST(ZqRenderAudio, NonFiniteSamplesAreCountedAndSilenceIsNamed)
   EXPECT_TRUE(Contains(SummaryLine(silent.out, "in:"), "peak silent")) << silent.out;
 }
 
-TEST(ZqRenderAudio, HeadersThatPromiseMoreThanTheFileHoldsRenderWhatIsThere)
+TEST(ZqRenderAudio, InputThatEndsEarlyRendersWhatIsThereAndDamagedAudioFails)
 {
-  TempDir dir;
-  WriteSound(dir / "whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
-  std::string flac = ReadText(dir / "whole.flac");
+  TempDir files;
+  WriteSound(files / "whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
+  std::string flac = ReadText(files / "whole.flac");
   // The 36-bit frame count of the stream info block (after "fLaC" and the block header) at its maximum:
   // a reader that trusted it would reserve terabytes.
   flac[21] = static_cast<char>(flac[21] | 0x0F);
   flac.replace(22, 4, "\xff\xff\xff\xff");
-  std::ofstream(dir / "lying.flac", std::ios::binary) << flac;
-  WriteSound(dir / "whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
-  const std::string wav = ReadText(dir / "whole.wav");
-  std::ofstream(dir / "cut.wav", std::ios::binary) << wav.substr(0, wav.size() / 2);
+  std::ofstream(files / "lying.flac", std::ios::binary) << flac;
+  WriteSound(files / "whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
+  const std::string wav = ReadText(files / "whole.wav");
+  std::ofstream(files / "cut.wav", std::ios::binary) << wav.substr(0, wav.size() / 2);
+  // Two seconds whose middle is spoiled: the frames before decode, the decoder loses its way there.
+  WriteSound(files / "long.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, Sine(96000, 0.25));
+  const std::string longFlac = ReadText(files / "long.flac");
+  std::string spoiled = longFlac;
+  for (size_t i = spoiled.size() / 2; i < spoiled.size() / 2 + 64; ++i)
+    spoiled[i] = static_cast<char>(spoiled[i] ^ 0x5A);
+  std::ofstream(files / "spoiled.flac", std::ios::binary) << spoiled;
+  // Cut inside a frame: the last frame cannot be decoded.
+  std::ofstream(files / "cut.flac", std::ios::binary) << longFlac.substr(0, longFlac.size() / 2);
 
   struct Case
   {
     std::string input;
+    int exitCode;
     std::string says;
   };
-  for (const Case& c : {Case{"lying.flac", "ends after 4800 frames"}, Case{"cut.wav", "is cut short"}})
+  const Case cases[] = {
+    {"lying.flac", 0, "' ends after 4800 frames"},
+    {"cut.wav", 0, "' is cut short"},
+    {"spoiled.flac", 1, "': decoder error after "},
+    {"cut.flac", 1, "': decoder error after "},
+  };
+  for (const Case& c : cases)
   {
     SCOPED_TRACE(c.input);
-    const RunResult result = RunProgram(dir.Path(), {c.input, "out.wav"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(Contains(result.err, "warning: '" + c.input + "' " + c.says)) << result.err;
+    TempDir dir;
+    const std::string input = (files / c.input).string();
+    const RunResult result = RunProgram(dir.Path(), {input, "out.wav"});
+    ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_TRUE(Contains(result.err, "'" + input + c.says)) << result.err;
+    if (c.exitCode != 0)
+    {
+      EXPECT_TRUE(Contains(result.err, " of 96000 frames (")) << result.err;
+      EXPECT_TRUE(Listing(dir.Path()).empty());
+      continue;
+    }
+    EXPECT_TRUE(Contains(result.err, "warning: ")) << result.err;
     const SoundInfo output = ReadSound(dir / "out.wav");
     EXPECT_GT(output.samples.size(), 0u);
     EXPECT_LE(output.samples.size(), 4800u * 2u);
@@ -281,7 +306,7 @@ TEST(ZqRenderAudio, StandardInputEndOfOptionsDemoAndSavesAlone)
   TempDir dir;
   WriteSound(dir / "-in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
 
-  const RunResult piped = RunProgram(dir.Path(), {"-", "piped.wav"}, (dir / "-in.wav").string());
+  const RunResult piped = RunProgram(dir.Path(), {"-", "piped.wav"}, {.stdinPath = (dir / "-in.wav").string()});
   EXPECT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_EQ(ReadSound(dir / "piped.wav").samples.size(), 9600u);
 

@@ -35,6 +35,21 @@ std::string ReadText(const std::filesystem::path& path)
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// A little more address space than zq-render takes for a file it refuses. Sanitizer runtimes reserve
+// terabytes of it up front: there the runs go without the limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZQ_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZQ_SANITIZED
+#endif
+#endif
+#ifdef ZQ_SANITIZED
+constexpr rlim_t kSmallAddressSpace = RLIM_INFINITY;
+#else
+constexpr rlim_t kSmallAddressSpace = 200u << 20;
+#endif
+
 } // namespace
 
 TEST(ZqRenderErrors, BadArgumentsExitTwoBeforeAnyFileIsOpened)
@@ -144,6 +159,36 @@ TEST(ZqRenderErrors, UnusableStateOrPresetFileStopsBeforeAnythingIsWritten)
   EXPECT_EQ(good.exitCode, 0) << good.err;
 }
 
+TEST(ZqRenderErrors, InputTheChainCannotTakeIsRefusedBeforeAnythingIsMadeForIt)
+{
+  TempDir files;
+  WriteSound(files / "many.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1024, std::vector<double>(16 * 1024));
+  WriteSound(files / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Sine(480, 0.25, 1));
+  std::string noRate = ReadText(files / "mono.wav");
+  noRate.replace(24, 4, std::string(4, '\0')); // the format chunk's sample rate
+  WriteText(files / "no-rate.wav", noRate);
+  struct Case
+  {
+    std::string input;
+    std::string says;
+  };
+  const Case cases[] = {
+    {"many.wav", "has 1024 channels; ZQuindrelle takes mono or stereo"},
+    {"no-rate.wav", "no usable sample rate"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.input);
+    TempDir dir;
+    // Buffers made for every channel before the check would need hundreds of megabytes.
+    const RunResult result = RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), "out.wav"},
+                                        {.addressSpaceBytes = kSmallAddressSpace});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+    EXPECT_TRUE(Listing(dir.Path()).empty());
+  }
+}
+
 TEST(ZqRenderErrors, OutputThatCannotBeWrittenLeavesNoFile)
 {
   TempDir files;
@@ -181,7 +226,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
   WriteSound(source / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(480000, 0.25));
   const std::string head = ReadText(source / "long.wav").substr(0, 40000); // the header and 0.2 s, within a pipe's buffer
 
-  for (const int signal : {SIGTERM, SIGINT})
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
   {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
@@ -195,7 +240,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
     ASSERT_GE(writeEnd, 0);
     ASSERT_EQ(write(writeEnd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
 
-    const int pid = StartProgram(dir.Path(), {"-", "out.wav"}, fifo);
+    const int pid = StartProgram(dir.Path(), {"-", "out.wav"}, {.stdinPath = fifo});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Listing(dir.Path()).size() < 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -209,4 +254,24 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
     EXPECT_EQ(ReadText(dir / "out.wav"), "the previous render");
     EXPECT_EQ(ReadText(dir / "out.wav.partial"), "a file of the user's");
   }
+}
+
+TEST(ZqRenderErrors, ClosedStandardErrorEndsTheRunAndLeavesNothingBehind)
+{
+  // Nobody reads the program's standard error any more (a pipe into a reader that has quit): its warning
+  // about the short input raises SIGPIPE while the output and the state file are still pending.
+  TempDir files;
+  WriteSound(files / "whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.25));
+  const std::string wav = ReadText(files / "whole.wav");
+  WriteText(files / "cut.wav", wav.substr(0, wav.size() / 2));
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  close(fds[0]);
+  const int pid = StartProgram(dir.Path(), {"--save-state", "saved.json", (files / "cut.wav").string(), "out.wav"},
+                               {.stderrFd = fds[1]});
+  close(fds[1]);
+  const RunResult result = FinishProgram(pid, dir.Path());
+  EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.exitCode;
+  EXPECT_TRUE(Listing(dir.Path()).empty());
 }

@@ -1,7 +1,6 @@
 #include "ZqRenderRun.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +11,6 @@
 #include <numbers>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace cli_test
 {
@@ -40,34 +37,39 @@ std::filesystem::path CaptureDir(const std::filesystem::path& dir)
 
 } // namespace
 
-int StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& stdinPath)
+int StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const RunSetup& setup)
 {
   const std::filesystem::path capture = CaptureDir(dir);
   std::filesystem::create_directories(capture);
   const std::string outPath = capture / "out";
   const std::string errPath = capture / "err";
+  const std::string inPath = setup.stdinPath.empty() ? "/dev/null" : setup.stdinPath;
 
-  std::vector<std::string> argv = {ZQ_RENDER};
+  std::vector<std::string> argv = {setup.program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
   for (std::string& arg : argv)
     cargs.push_back(arg.data());
   cargs.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
-                                   O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = -1;
-  if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), environ) != 0)
+  // Between fork and exec the child makes only async-signal-safe calls on what is prepared above.
+  const pid_t pid = fork();
+  if (pid == 0)
   {
-    ADD_FAILURE() << "cannot start " << ZQ_RENDER;
-    pid = -1;
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = setup.stderrFd >= 0 ? setup.stderrFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const rlimit noCore{0, 0};
+    const rlimit addressSpace{setup.addressSpaceBytes, setup.addressSpaceBytes};
+    if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+        dup2(err, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0 ||
+        (setup.addressSpaceBytes != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0))
+      _exit(127);
+    execv(cargs[0], cargs.data());
+    _exit(127);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  if (pid < 0)
+    ADD_FAILURE() << "cannot start " << setup.program;
   return pid;
 }
 
@@ -86,9 +88,9 @@ RunResult FinishProgram(int pid, const std::filesystem::path& dir)
   return result;
 }
 
-RunResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& stdinPath)
+RunResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const RunSetup& setup)
 {
-  return FinishProgram(StartProgram(dir, args, stdinPath), dir);
+  return FinishProgram(StartProgram(dir, args, setup), dir);
 }
 
 void WriteSound(const std::filesystem::path& path, int format, int sampleRate, int nChannels,

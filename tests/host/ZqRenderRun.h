@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -19,13 +20,23 @@ struct RunResult
   std::string err;
 };
 
-/** Starts zq-render with `args` in `dir`, standard input from `stdinPath` (or /dev/null); gives its
-    process id. */
-int StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& stdinPath = "");
+/** How a program is started, beyond its arguments. It never dumps core: a test's folder holds only
+    what the program means to leave there. */
+struct RunSetup
+{
+  std::string program = ZQ_RENDER;
+  std::string stdinPath = "";               // empty: /dev/null
+  int stderrFd = -1;                        // the caller's descriptor for the program's standard error; -1: captured
+  rlim_t addressSpaceBytes = RLIM_INFINITY; // the program's RLIMIT_AS
+};
+
+/** Starts the program (zq-render unless `setup` says otherwise) with `args` in `dir`; gives its process
+    id. */
+int StartProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const RunSetup& setup = {});
 /** Waits for a program that StartProgram started and collects what it printed. */
 RunResult FinishProgram(int pid, const std::filesystem::path& dir);
 /** StartProgram, then FinishProgram. */
-RunResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& stdinPath = "");
+RunResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args, const RunSetup& setup = {});
 
 /** Writes a sound file of the libsndfile `format` from interleaved samples. */
 void WriteSound(const std::filesystem::path& path, int format, int sampleRate, int nChannels,

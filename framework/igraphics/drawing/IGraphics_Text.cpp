@@ -15,9 +15,13 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrPath)
 {
   if (!fontID)
     return false;
-  auto font = IFont::LoadFromFile(LocateResource(fileNameOrPath));
+  const std::string path = LocateResource(fileNameOrPath);
+  auto font = IFont::LoadFromFile(path);
   if (!font)
+  {
+    mFailedResources.push_back(path);
     return false;
+  }
   mFonts[fontID] = std::move(font);
   mAllDirty = true;
   return true;
