@@ -20,8 +20,6 @@ namespace iplug
 namespace
 {
 
-// A state document is a few kilobytes; a stream that goes on past this is not one of ours.
-constexpr int kMaxStateBytes = 16 << 20;
 constexpr int32 kStateReadPiece = 4096;
 
 /** Reads the stream until a read gives nothing: a stream may hand over fewer bytes than asked at any
@@ -32,7 +30,7 @@ bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
   for (;;)
   {
     const int size = chunk.Size();
-    if (size > kMaxStateBytes)
+    if (size > IPluginBase::kMaxStateBytes)
       return false;
     chunk.Resize(size + kStateReadPiece);
     int32 read = 0;
