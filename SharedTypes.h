@@ -33,6 +33,9 @@ enum EConsoleModel
   kModelTube
 };
 
+/** The values of "Group", and so the names the group selector shows: "No group" and the eight groups. */
+constexpr int kNumGroupNames = 9;
+
 enum EMsgTags
 {
   kMsgTagShareInGroup = 0,

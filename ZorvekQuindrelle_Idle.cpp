@@ -22,8 +22,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-constexpr int kNumGroupNames = 9; // "No group" and the eight groups
-
 using GroupNames = std::array<const char*, kNumGroupNames>;
 
 /** The message's text, when a NUL lies within the size the sender gave; null otherwise. */

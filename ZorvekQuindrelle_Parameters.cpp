@@ -44,9 +44,9 @@ void ZorvekQuindrelle::DeclareParams()
   GetParam(kHissLevel)->InitGain("Hiss Level", -100., -110., -80., 0.5);
   GetParam(kAge)->InitDouble("Age", 0., 0., 30., 1., "Years old");
   GetParam(kSaturation)->InitBool("Saturation", true);
-  GetParam(kGroup)->InitEnum("Group", 0, 9);
+  GetParam(kGroup)->InitEnum("Group", 0, kNumGroupNames);
   GetParam(kGroup)->SetDisplayText(0, "No group");
-  for (int g = 1; g <= 8; ++g)
+  for (int g = 1; g < kNumGroupNames; ++g)
     GetParam(kGroup)->SetDisplayText(g, ("group " + std::to_string(g)).c_str());
   GetParam(kHeadroom)->InitDouble("Headroom", 18., 0., 18., 1., "dB");
   GetParam(kPhaseInvert)->InitBool("Phase inv.", false);
@@ -77,7 +77,7 @@ void ZorvekQuindrelle::OnParamChange(int paramIdx, EParamSource source, int)
       return;
     case kGroup:
     {
-      const int group = ToIndex(value, 8);
+      const int group = ToIndex(value, kNumGroupNames - 1);
       // The join takes the group table's lock, which the audio thread never waits for: there the
       // idle tick joins instead, right before the read it forces anyway.
       if (IsAudioThread())

@@ -18,7 +18,6 @@ using json = nlohmann::json;
 namespace
 {
 
-constexpr int kNumGroupNames = 9; // the values of the Group parameter, "No group" included
 // The documents we write nest three deep (root > "params" or "groupNames" > entry). Anything much
 // deeper is no document of ours, wherever it stands, and refusing it at the first level too deep
 // keeps the parse's time and memory in line with what it read, however deep the text goes.

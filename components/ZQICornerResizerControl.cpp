@@ -1,12 +1,13 @@
 #include "components/ZQICornerResizerControl.h"
 
+#include "gui/EditorStyles.h"
 #include "igraphics/IGraphics.h"
 
 using namespace iplug::igraphics;
 
 namespace
 {
-const IColor kHandleColor(128, 255, 205, 67);
+const IColor kHandleColor = editor_style::Amber(128);
 }
 
 ZQICornerResizerControl::ZQICornerResizerControl(IRECT graphicsBounds, float size)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "SharedTypes.h"
+#include "gui/EditorStyles.h"
 #include "igraphics/IControl.h"
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
@@ -15,7 +16,7 @@ namespace
 constexpr int kGroupItem = 0;
 constexpr int kAllItem = 1;
 constexpr float kLightRadius = 5.f;
-const IColor kGroupLightColor(255, 255, 205, 67);
+const IColor kGroupLightColor = editor_style::kAmber;
 const IColor kAllLightColor(255, 67, 205, 255);
 
 /** Tells the core the flag's new state: one byte, 1 shared, 0 no longer. */

@@ -14,7 +14,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-constexpr int kNumGroupNames = 9; // "No group" and the eight groups
 constexpr int kEditItem = 0;
 
 } // namespace

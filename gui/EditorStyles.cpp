@@ -6,7 +6,6 @@ namespace
 {
 
 const IColor kLightColor(255, 240, 240, 240);
-const IColor kAmberColor(255, 255, 205, 67);
 
 IText MakeText(const char* fontID, float size, const IColor& color)
 {
@@ -25,7 +24,7 @@ IText LightTitleText()
 
 IText AmberText()
 {
-  return MakeText("Text", 18.f, kAmberColor);
+  return MakeText("Text", 18.f, kAmber);
 }
 
 IText LightText()
@@ -41,8 +40,8 @@ IVStyle ToggleStyle()
   s.showLabel = false;
   s.drawShadows = false;
   s.roundness = 0.2f;
-  s.colorSpec = IVColorSpec{{0, 0, 0, 0},    {0, 255, 205, 67}, {128, 255, 205, 67},
-                            {255, 230, 180, 42}, {32, 255, 205, 67}, {60, 0, 0, 0},
+  s.colorSpec = IVColorSpec{{0, 0, 0, 0},    Amber(0),          Amber(128),
+                            {255, 230, 180, 42}, Amber(32),     {60, 0, 0, 0},
                             {255, 0, 0, 0},  {255, 0, 255, 0},  {255, 0, 0, 255}};
   s.labelText = LightText();
   s.valueText = AmberText().WithSize(20.f);
@@ -67,8 +66,8 @@ IVStyle ButtonStyle()
   s.drawFrame = false;
   s.drawShadows = false;
   s.roundness = 0.2f;
-  s.colorSpec = IVColorSpec{{0, 255, 205, 67}, {255, 70, 70, 70}, {255, 139, 139, 139},
-                            {255, 70, 70, 70}, {0, 255, 205, 67}, {60, 0, 0, 0},
+  s.colorSpec = IVColorSpec{Amber(0),          {255, 70, 70, 70}, {255, 139, 139, 139},
+                            {255, 70, 70, 70}, Amber(0),          {60, 0, 0, 0},
                             {255, 0, 0, 0},    {255, 0, 255, 0},  {255, 0, 0, 255}};
   s.labelText = lightText;
   s.valueText = lightText;

@@ -7,6 +7,14 @@
 namespace editor_style
 {
 
+// The editor's accent: values, group lights, the corner handle, the meter up to 0 dB, the prompts' highlight.
+constexpr iplug::igraphics::IColor kAmber(255, 255, 205, 67);
+/** The accent at another opacity, 0..255. */
+constexpr iplug::igraphics::IColor Amber(int alpha)
+{
+  return iplug::igraphics::IColor(alpha, kAmber.R, kAmber.G, kAmber.B);
+}
+
 // "Title" 24, "Text" 18 in amber and in light grey; centred, with the text-entry colours.
 iplug::igraphics::IText LightTitleText();
 iplug::igraphics::IText AmberText();

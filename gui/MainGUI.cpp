@@ -23,7 +23,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-const IColor kAmberColor(255, 255, 205, 67);
 const IColor kCaptionColor(255, 127, 127, 127); // title and tagline
 
 constexpr float kCornerHandleSize = 20.f;
@@ -40,7 +39,7 @@ constexpr float kFieldTextSize = 20.f; // value fields, name box and group selec
 constexpr double kKnobGearing = 4.;
 
 // The meter's bar colours: amber up to 0 dB, violet beyond.
-const IColor kMeterBelowZeroColor = kAmberColor;
+const IColor kMeterBelowZeroColor = editor_style::kAmber;
 const IColor kMeterAboveZeroColor = IColor::FromHSLA(0.8223404f, 0.5838509f, 0.6313726f, 1.f);
 
 constexpr const char* kTagline = "Analog console colour, transformer and hiss";
@@ -122,6 +121,7 @@ MainGUI::MainGUI(IGraphics* pGraphics, const char* title)
   pGraphics->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
   pGraphics->LoadFont("Text", "TitilliumWeb-Regular.ttf");
   pGraphics->LoadFont("Title", "Oxanium-Medium.ttf");
+  pGraphics->SetPromptHighlightColor(editor_style::kAmber);
 
   const float W = bounds.W();
   const float H = bounds.H();

@@ -318,6 +318,11 @@ public:
 
   // --- Menus, text entry, dialogs -----------------------------------------------------------------
 
+  /** The colour a window system that draws its own menus and message boxes marks the item under the
+      mouse and the default button with: the plug-in's accent. */
+  void SetPromptHighlightColor(const IColor& color) { mPromptHighlightColor = color; }
+  const IColor& GetPromptHighlightColor() const { return mPromptHighlightColor; }
+
   /** Shows the menu for the control; the answer comes later through the control's
       OnPopupMenuSelection. A menu still open is dismissed first. */
   void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx = 0);
@@ -489,6 +494,7 @@ private:
   float mResizeStartX = 0.f; // device pixels
   float mResizeStartY = 0.f;
 
+  IColor mPromptHighlightColor = COLOR_MID_GRAY;
   PendingMenu mPendingMenu;
   IPopupMenu mPromptMenu;
   PendingTextEntry mTextEntry;

@@ -26,7 +26,6 @@ const IColor kPanelColor(255, 48, 48, 48);
 const IColor kFrameColor(255, 150, 150, 150);
 const IColor kTextColor(255, 240, 240, 240);
 const IColor kGreyedColor(255, 110, 110, 110);
-const IColor kHighlightColor(255, 255, 205, 67);
 const IColor kHighlightTextColor(255, 0, 0, 0);
 const IColor kShadeColor(96, 0, 0, 0);
 const IText kMenuText(14.f, kTextColor, nullptr, EAlign::Near);
@@ -257,7 +256,7 @@ void InWindowPrompts::DrawMenu(IGraphics& g)
     }
     const bool hover = i == mHoverItem && IsChoosable(item);
     if (hover)
-      g.FillRect(kHighlightColor, row.GetPadded(1.f, 0.f, -1.f, 0.f));
+      g.FillRect(g.GetPromptHighlightColor(), row.GetPadded(1.f, 0.f, -1.f, 0.f));
     const IColor color = !item.GetEnabled() ? kGreyedColor : hover ? kHighlightTextColor : kTextColor;
     if (item.GetChecked())
     {
@@ -302,7 +301,7 @@ void InWindowPrompts::DrawMessageBox(IGraphics& g)
   for (size_t i = 0; i < buttons.size(); ++i)
   {
     const IRECT button = MessageButtonRect(g, static_cast<int>(i));
-    g.FillRect(i == 0 ? kHighlightColor : COLOR_DARK_GRAY, button);
+    g.FillRect(i == 0 ? g.GetPromptHighlightColor() : COLOR_DARK_GRAY, button);
     IText label = kMenuText.WithFGColor(i == 0 ? kHighlightTextColor : kTextColor);
     label.mAlign = EAlign::Center;
     g.DrawText(label, buttons[i].mLabel, button);
