@@ -61,7 +61,10 @@ void ZorvekQuindrelle::OnIdle()
   const int group = mRequestedGroup.exchange(kNoGroupRequest);
   if (group != kNoGroupRequest)
     JoinGroup(group);
-  mExchange->read(mGroupSelectionChanged.exchange(false));
+  // A forced read that finds the handle busy on another thread is owed to the next tick.
+  const bool forceRead = mGroupSelectionChanged.exchange(false);
+  if (!mExchange->read(forceRead) && forceRead)
+    mGroupSelectionChanged = true;
 
   if (!GetUI() || !mMainGUI)
     return;

@@ -177,10 +177,10 @@ bool exchangeData::isGlobalParamAllowed(int paramIdx) const
   return contains(mAllowedGlobalParams, paramIdx);
 }
 
-void exchangeData::read(bool force)
+bool exchangeData::read(bool force)
 {
   if (!claimStatus(kStatusReading))
-    return;
+    return false;
 
   if (hasRecord())
   {
@@ -242,6 +242,7 @@ void exchangeData::read(bool force)
   }
 
   mStatus.store(kStatusIdle, std::memory_order_release);
+  return true;
 }
 
 void exchangeData::write(int paramIdx)

@@ -86,8 +86,9 @@ public:
   bool isParamAllowed(int paramIdx) const;
   bool isGlobalParamAllowed(int paramIdx) const;
 
-  /** Main or host thread: applies what other instances published and takes over the group names. */
-  void read(bool force);
+  /** Main or host thread: applies what other instances published and takes over the group names. False
+      when another thread was reading or writing through this handle: nothing was read. */
+  bool read(bool force);
   /** Main thread: publishes one parameter (or every one for -1) and the local group names. */
   void write(int paramIdx);
 

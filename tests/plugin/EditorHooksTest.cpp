@@ -273,6 +273,30 @@ TEST(EditorHooks, AUsersKnobMoveReachesTheOtherInstanceWithinOneTickAndItsLightO
   EXPECT_FALSE(SharedOf(*b, kOutputGain).mSharedWithAll);
 }
 
+TEST(EditorHooks, AGroupJoinedWhileAnotherThreadUsesTheHandleIsReadAtTheNextTick)
+{
+  auto a = MakeInstance();
+  auto b = MakeInstance();
+  auto c = MakeInstance();
+  JoinGroup(*a, 3);
+  a->GetExchange().enableParam(kPhaseInvert, false);
+  a->GetParam(kPhaseInvert)->Set(1.);
+  a->GetExchange().write(kPhaseInvert);
+  // c takes the value, so nothing marks the group as changed any more: only a forced read gives it to b.
+  JoinGroup(*c, 3);
+  ASSERT_EQ(c->GetParam(kPhaseInvert)->Value(), 1.);
+
+  // b joins while another thread writes through its handle: that tick cannot read, the next one must.
+  b->GetParam(kGroup)->Set(3);
+  b->OnParamChange(kGroup, EParamSource::kHost, -1);
+  ExchangeDataProbe::SetStatus(b->GetExchange(), exchangeData::kStatusWriting);
+  b->HostIdle();
+  EXPECT_EQ(b->GetParam(kPhaseInvert)->Value(), 0.);
+  ExchangeDataProbe::SetStatus(b->GetExchange(), exchangeData::kStatusIdle);
+  b->HostIdle();
+  EXPECT_EQ(b->GetParam(kPhaseInvert)->Value(), 1.) << "the forced read of the join was lost";
+}
+
 TEST(EditorHooks, RenamePublishesTheSharedParametersWithTheNamesAndEveryWindowShowsThem)
 {
   auto a = MakeInstance();

@@ -29,5 +29,7 @@ struct ExchangeDataProbe
     const auto& list = global ? exchangeData::mAllowedGlobalParams : exchangeData::mAllowedParams;
     return std::count(list.begin(), list.end(), paramIdx);
   }
+  /** Another thread reading or writing through the handle (kStatusIdle when none). */
+  static void SetStatus(exchangeData& exchange, int32_t status) { exchange.mStatus = status; }
   static void MarkChanged(int group) { exchangeData::mGlobalData.mGroupChanged[static_cast<size_t>(group)] = true; }
 };
