@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "iplug/FileDescriptor.h"
+
 namespace iplug
 {
 
@@ -34,27 +36,6 @@ std::string OpenFailure(int code)
   }
 }
 
-/** Closes the descriptor however the read ends. */
-class Descriptor
-{
-public:
-  explicit Descriptor(int fd)
-  : mFd(fd)
-  {
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor()
-  {
-    if (mFd >= 0)
-      close(mFd);
-  }
-  int Get() const { return mFd; }
-
-private:
-  const int mFd;
-};
-
 } // namespace
 
 std::string ReadFileHead(const char* path, size_t maxBytes, std::string& bytes)
@@ -62,7 +43,7 @@ std::string ReadFileHead(const char* path, size_t maxBytes, std::string& bytes)
   bytes.clear();
   if (!path || !*path)
     return "there is no such file";
-  const Descriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+  const FileDescriptor fd(open(path, O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0)
     return OpenFailure(errno);
   struct stat info{};

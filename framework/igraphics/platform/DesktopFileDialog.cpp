@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "iplug/FileDescriptor.h"
+
 extern char** environ;
 
 namespace iplug::igraphics
@@ -54,29 +56,6 @@ std::string Patterns(const std::string& extensions)
   return patterns;
 }
 
-/** Closes a descriptor once, whatever way the function that holds it ends, unless it is handed on. */
-class FileDescriptor
-{
-public:
-  explicit FileDescriptor(int fd = -1) : mFD(fd) {}
-  ~FileDescriptor()
-  {
-    if (mFD >= 0)
-      close(mFD);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return mFD; }
-  int Release()
-  {
-    const int fd = mFD;
-    mFD = -1;
-    return fd;
-  }
-
-private:
-  int mFD;
-};
 
 } // namespace
 
@@ -169,8 +148,8 @@ bool DesktopFileDialog::Open(const IGraphics::FileDialogRequest& request)
   std::array<int, 2> fds{};
   if (pipe2(fds.data(), O_CLOEXEC) != 0)
     return false;
-  FileDescriptor readEnd(fds[0]);
-  FileDescriptor writeEnd(fds[1]);
+  const iplug::FileDescriptor writeEnd(fds[1]);
+  iplug::FileDescriptor readEnd(fds[0]);
   // Only this end never waits; the program writes to its end as to any pipe.
   if (fcntl(readEnd.Get(), F_SETFL, O_NONBLOCK) != 0)
     return false;
