@@ -61,10 +61,7 @@ void ZorvekQuindrelle::OnIdle()
   const int group = mRequestedGroup.exchange(kNoGroupRequest);
   if (group != kNoGroupRequest)
     JoinGroup(group);
-  // A forced read that finds the handle busy on another thread is owed to the next tick.
-  const bool forceRead = mGroupSelectionChanged.exchange(false);
-  if (!mExchange->read(forceRead) && forceRead)
-    mGroupSelectionChanged = true;
+  mExchange->read(mGroupSelectionChanged.exchange(false));
 
   if (!GetUI() || !mMainGUI)
     return;

@@ -177,10 +177,16 @@ bool exchangeData::isGlobalParamAllowed(int paramIdx) const
   return contains(mAllowedGlobalParams, paramIdx);
 }
 
-bool exchangeData::read(bool force)
+void exchangeData::read(bool force)
 {
   if (!claimStatus(kStatusReading))
-    return false;
+  {
+    // Another thread reads or writes through this handle: a forced read is owed to the next read.
+    if (force)
+      mForcedReadOwed = true;
+    return;
+  }
+  force = mForcedReadOwed.exchange(false) || force;
 
   if (hasRecord())
   {
@@ -242,7 +248,6 @@ bool exchangeData::read(bool force)
   }
 
   mStatus.store(kStatusIdle, std::memory_order_release);
-  return true;
 }
 
 void exchangeData::write(int paramIdx)

@@ -86,9 +86,10 @@ public:
   bool isParamAllowed(int paramIdx) const;
   bool isGlobalParamAllowed(int paramIdx) const;
 
-  /** Main or host thread: applies what other instances published and takes over the group names. False
-      when another thread was reading or writing through this handle: nothing was read. */
-  bool read(bool force);
+  /** Main or host thread: applies what other instances published and takes over the group names. A
+      forced read that finds another thread reading or writing through this handle is owed: the next
+      read forces. */
+  void read(bool force);
   /** Main thread: publishes one parameter (or every one for -1) and the local group names. */
   void write(int paramIdx);
 
@@ -135,6 +136,7 @@ private:
 
   iplug::IEditorDelegate* mDelegate;
   std::atomic<int32_t> mStatus{kStatusIdle};
+  std::atomic<bool> mForcedReadOwed{false}; // a read that found the handle busy sets, the next read takes
   int32_t mCurrentGroup = 0; // guarded by mTableLock, as every member below except mSlot and mLock
   bool mNoGroup = true;
   int32_t mSlot = kNoRecord; // set once by the constructor
