@@ -18,6 +18,7 @@
 #include "host/PluginInfo.h"
 #include "host/ProgressBar.h"
 #include "host/RenderOptions.h"
+#include "host/SignalBlock.h"
 #include "host/Snapshot.h"
 #include "host/StateFiles.h"
 #include "host/StreamRender.h"
@@ -91,8 +92,14 @@ public:
       if (!item.file.Create(item.target, error))
         return false;
       const bool open = windowDuringRender && &item == &Snapshot();
-      const bool done = open ? OpenSnapshotWindow(plug, snapshotScale, error)
-                             : item.write(plug, item.file.TempPath(), snapshotScale, error);
+      bool done = false;
+      {
+        // The state and preset writers replace the pending file through a temporary of their own,
+        // which no signal handler knows: a signal waits until it has taken the pending file's place.
+        const SignalBlock block;
+        done = open ? OpenSnapshotWindow(plug, snapshotScale, error)
+                    : item.write(plug, item.file.TempPath(), snapshotScale, error);
+      }
       if (!done)
         return Failed(item, error);
       mSnapshotOpen = open;
