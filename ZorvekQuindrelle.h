@@ -65,6 +65,7 @@ public:
 
   bool SerializeState(iplug::IByteChunk& chunk) const override;
   int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
+  int CheckState(const iplug::IByteChunk& chunk, int startPos, std::string& problem) const override;
   /** Restores a state document from its text (up to its first NUL), as UnserializeState does with the
       text it finds in a chunk. Gives why the document could not be used whole (what was applied before
       that stays applied), or empty when it was. */
@@ -124,6 +125,8 @@ private:
   void ShowShareFlags();
   /** Message 0 or 1 for a parameter: one byte, non-zero to share it (and publish it at once). */
   void ShareParam(int paramIdx, bool global, int dataSize, const void* pData);
+  /** Main thread: a message box with the file's name and why it could not be used, while the window is open. */
+  void ShowFileProblem(const char* caption, const char* path, const std::string& why);
   /** Message 0 from the group selector: exactly nine NUL-terminated names filling the block. */
   void RenameGroups(int dataSize, const void* pData);
   void DesignFilters(int paramIdx, double cutoffHz) noexcept;

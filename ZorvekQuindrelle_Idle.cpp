@@ -170,21 +170,42 @@ bool ZorvekQuindrelle::OnMessage(int msgTag, int ctrlTag, int dataSize, const vo
       break;
     case kMsgTagInstanceName:
       if (const char* name = MessageText(dataSize, pData))
+      {
         mExchange->setInstanceName(name);
+        InformHostOfStateChange();
+      }
       break;
     case kMsgTagLoadFXP:
+      // A file that cannot be used whole changes nothing, and only this tells the user why.
       if (const char* path = MessageText(dataSize, pData))
-        LoadPresetFromFXP(path);
+      {
+        std::string problem;
+        if (!LoadPresetFromFXP(path, &problem))
+          ShowFileProblem("The preset could not be loaded", path, problem);
+      }
       break;
     case kMsgTagSaveFXP:
       // A failed save leaves the old file, or none: nothing but this tells the user.
-      if (const char* path = MessageText(dataSize, pData); path && !SavePresetAsFXP(path) && GetUI())
-        GetUI()->ShowMessageBox(path, "The preset could not be saved", EMsgBoxType::kMB_OK);
+      if (const char* path = MessageText(dataSize, pData))
+      {
+        std::string error;
+        if (!SavePresetAsFXP(path, &error))
+          ShowFileProblem("The preset could not be saved", path, error);
+      }
       break;
     default:
       break;
   }
   return true;
+}
+
+void ZorvekQuindrelle::ShowFileProblem(const char* caption, const char* path, const std::string& why)
+{
+  if (!GetUI())
+    return;
+  const std::string_view name(path);
+  const std::string message = std::string(name.substr(name.find_last_of('/') + 1)) + "\n" + why;
+  GetUI()->ShowMessageBox(message.c_str(), caption, EMsgBoxType::kMB_OK);
 }
 
 void ZorvekQuindrelle::ShareParam(int paramIdx, bool global, int dataSize, const void* pData)
@@ -200,6 +221,8 @@ void ZorvekQuindrelle::ShareParam(int paramIdx, bool global, int dataSize, const
   {
     mExchange->disableParam(paramIdx, global);
   }
+  // The sharing lists are stored with the state.
+  InformHostOfStateChange();
 }
 
 void ZorvekQuindrelle::RenameGroups(int dataSize, const void* pData)
@@ -210,4 +233,5 @@ void ZorvekQuindrelle::RenameGroups(int dataSize, const void* pData)
   for (int k = 0; k < kNumGroupNames; ++k)
     mExchange->setGroupName(k, (*names)[static_cast<size_t>(k)]);
   mExchange->write(-1);
+  InformHostOfStateChange();
 }

@@ -329,6 +329,14 @@ int ZorvekQuindrelle::UnserializeState(const IByteChunk& chunk, int startPos)
   return endPos;
 }
 
+int ZorvekQuindrelle::CheckState(const IByteChunk& chunk, int startPos, std::string& problem) const
+{
+  std::string_view text;
+  const int endPos = ReadDocumentText(chunk, startPos, text);
+  problem = StateDocumentProblem(text);
+  return endPos;
+}
+
 std::string ZorvekQuindrelle::StateDocumentProblem(std::string_view text) const
 {
   json doc;

@@ -73,8 +73,6 @@ bool CheckPresetFile(const ZorvekQuindrelle& plug, const std::string& path, std:
 
 bool LoadPresetFile(ZorvekQuindrelle& plug, const std::string& path, std::string& error)
 {
-  if (!CheckPresetFile(plug, path, error))
-    return false;
   std::string problem;
   plug.LoadPresetFromFXP(path.c_str(), &problem);
   return Whole(problem, "preset file", path, error);

@@ -38,7 +38,7 @@ public:
 
   tresult PLUGIN_API setHostContext(FUnknown* context) override
   {
-    return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+    return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
       FUnknownPtr<Linux::IRunLoop> runLoop(context);
       VST3IdleClock::Get().SetFactoryRunLoop(runLoop);
       return CPluginFactory::setHostContext(context);
@@ -49,7 +49,7 @@ public:
 FUnknown* CreateInstance(void*)
 {
   // A failed construction is no instance.
-  return GuardHostCall<FUnknown*>(nullptr, [] { return static_cast<IAudioProcessor*>(sMakePlug()); });
+  return GuardHostCall<FUnknown*>("createInstance", nullptr, [] { return static_cast<IAudioProcessor*>(sMakePlug()); });
 }
 
 /** The plain speaker arrangement of a channel count: mono or stereo, nothing else. */
@@ -99,26 +99,37 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
 , mHostKnows(static_cast<size_t>(std::max(config.nParams, 0)))
 , mChangedByPlug(static_cast<size_t>(std::max(config.nParams, 0)))
 , mOpenEdits(static_cast<size_t>(std::max(config.nParams, 0)), 0)
+, mPlugEditOpen(static_cast<size_t>(std::max(config.nParams, 0)), 0)
 {
   mBypass.InitBool(kVST3BypassTitle, false);
   processContextRequirements.needTransportState();
 }
 
-IPlugVST3::~IPlugVST3()
+IPlugVST3::~IPlugVST3() = default;
+
+uint32 PLUGIN_API IPlugVST3::release()
 {
-  VST3IdleClock::Get().Leave(*this);
+  const int32 count = FUnknownPrivate::atomicAdd(refCount, -1);
+  if (count > 0)
+    return static_cast<uint32>(count);
+  GuardHostCall(__func__, [this] { VST3IdleClock::Get().Leave(*this); });
+  // Whatever the destructor does with the object's references must not destroy it a second time.
+  refCount = -1000;
+  delete this;
+  return 0;
 }
 
 IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& names, IPlugVST3* (*makePlug)())
 {
   // The module's entry point hands this to the host, so it answers no factory rather than throw.
-  return GuardHostCall<IPluginFactory*>(nullptr, [&]() -> IPluginFactory* {
+  return GuardHostCall<IPluginFactory*>("GetPluginFactory", nullptr, [&]() -> IPluginFactory* {
     if (gPluginFactory)
     {
       gPluginFactory->addRef();
       return gPluginFactory;
     }
     sMakePlug = makePlug;
+    SetHostCallReportName(config.pluginName);
     const VST3Identity id = MakeVST3Identity(config, names, {});
     const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
                                    id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);
@@ -135,15 +146,25 @@ IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& 
 
 tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     DEF_INTERFACE(ChannelContext::IInfoListener)
     return SingleComponentEffect::queryInterface(iid, obj);
   });
 }
 
+tresult PLUGIN_API IPlugVST3::setComponentHandler(IComponentHandler* handler)
+{
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
+    const tresult result = SingleComponentEffect::setComponentHandler(handler);
+    if (mInitialized)
+      LendHostLoop();
+    return result;
+  });
+}
+
 tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* list)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (!list)
       return kInvalidArgument;
     // The name's length key is not read: a host has been seen to put another key's length there.
@@ -160,19 +181,32 @@ tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* list)
 void IPlugVST3::OnIdleTick(bool onHostLoop)
 {
   OnTimer();
-  // The host hears of a restart only on its own loop, outside any call of its own. A host that lends no
+  // The host hears of anything only on its own loop, outside any call of its own. A host that lends no
   // loop re-reads what it needs after its calls (values after setComponentState, the latency after
-  // activation), so the flags are dropped there.
+  // activation), so the restart flags are dropped there; a change beyond the parameters waits for a loop.
   const int32 flags = mPendingRestart.exchange(0);
-  if (onHostLoop && flags != 0 && componentHandler)
+  if (!onHostLoop)
+    return;
+  ReportPlugChangesToHost();
+  if (mPendingDirty.exchange(false) && componentHandler2)
+    componentHandler2->setDirty(true);
+  if (flags != 0 && componentHandler)
     componentHandler->restartComponent(flags);
+}
+
+void IPlugVST3::LendHostLoop()
+{
+  FUnknownPtr<Linux::IRunLoop> loop(hostContext);
+  if (!loop)
+    loop = FUnknownPtr<Linux::IRunLoop>(componentHandler);
+  VST3IdleClock::Get().Lend(this, loop);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------------
 
 tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (mInitialized)
       return kResultFalse;
     // What asks the host or runs the plug-in's handlers comes first, so that a failure there leaves the
@@ -183,8 +217,6 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
       if (host->getName(name) == kResultOk)
         SetHost(StringConvert::convert(name, 128).c_str());
     }
-    // A host may lend its loop with each instance's context rather than with the factory's.
-    const FUnknownPtr<Linux::IRunLoop> runLoop(context);
     OnParamReset(EParamSource::kReset);
     SyncHostSide();
 
@@ -193,8 +225,8 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
       return result;
     addAudioInput(STR16("Input"), SpeakerArr::kStereo);
     addAudioOutput(STR16("Output"), SpeakerArr::kStereo);
-    if (runLoop)
-      VST3IdleClock::Get().OfferRunLoop(runLoop);
+    // A host may lend its loop with each instance's context rather than with the factory's.
+    LendHostLoop();
     VST3IdleClock::Get().Join(*this);
     mInitialized = true;
     return kResultOk;
@@ -203,7 +235,7 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 
 tresult PLUGIN_API IPlugVST3::terminate()
 {
-  return GuardHostCall<tresult>(kInternalError, [this]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [this]() -> tresult {
     if (!mInitialized || mActive)
       return kResultFalse;
     VST3IdleClock::Get().Leave(*this);
@@ -214,7 +246,7 @@ tresult PLUGIN_API IPlugVST3::terminate()
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (!mInitialized)
       return kNotInitialized;
     const bool active = state != 0;
@@ -240,7 +272,7 @@ tresult PLUGIN_API IPlugVST3::setActive(TBool state)
 
 tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (!mInitialized)
       return kNotInitialized;
     if (mActive)
@@ -267,7 +299,7 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
 
 tresult PLUGIN_API IPlugVST3::setProcessing(TBool)
 {
-  return GuardHostCall<tresult>(kInternalError, [this]() -> tresult { return mActive ? kResultOk : kNotInitialized; });
+  return GuardHostCall<tresult>(__func__, kInternalError, [this]() -> tresult { return mActive ? kResultOk : kNotInitialized; });
 }
 
 void IPlugVST3::ResetFromHost()
@@ -305,7 +337,7 @@ int IPlugVST3::ActiveChannels(BusDirection direction)
 tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                   SpeakerArrangement* outputs, int32 numOuts)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (mActive)
       return kResultFalse;
     if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
@@ -324,24 +356,24 @@ tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int
 
 tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
   });
 }
 
 uint32 PLUGIN_API IPlugVST3::getLatencySamples()
 {
-  return GuardHostCall<uint32>(0, [this] { return static_cast<uint32>(std::max(GetLatency(), 0)); });
+  return GuardHostCall<uint32>(__func__, 0, [this] { return static_cast<uint32>(std::max(GetLatency(), 0)); });
 }
 
 uint32 PLUGIN_API IPlugVST3::getTailSamples()
 {
-  return GuardHostCall<uint32>(0, [this] { return static_cast<uint32>(std::max(GetTailSize(), 0)); });
+  return GuardHostCall<uint32>(__func__, 0, [this] { return static_cast<uint32>(std::max(GetTailSize(), 0)); });
 }
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     const AudioCallbackScope audioCallback;
     if (!mActive.load(std::memory_order_acquire))
       return kNotInitialized;
@@ -379,7 +411,9 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
         data.outputs[b].silenceFlags = 0;
     }
 
-    SendPlugChangesToHost(data.outputParameterChanges);
+    // With a loop of the host's the idle tick tells it, as edits of the controller's own.
+    if (!VST3IdleClock::Get().TicksOnHostLoop())
+      SendPlugChangesToHost(data.outputParameterChanges);
     return kResultOk;
   });
 }
@@ -536,6 +570,12 @@ void IPlugVST3::InformHostOfPresetChange()
   iplug::IPluginBase::InformHostOfPresetChange();
   SyncHostSide();
   mPendingRestart.fetch_or(kParamValuesChanged);
+}
+
+void IPlugVST3::InformHostOfStateChange()
+{
+  iplug::IPluginBase::InformHostOfStateChange();
+  mPendingDirty = true;
 }
 
 } // namespace iplug

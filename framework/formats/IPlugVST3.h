@@ -19,8 +19,11 @@ namespace iplug
     the plug-in through the same base functions our own host's format uses, so the plug-in behaves alike
     in both. The host's side of the parameters (what getParamNormalized answers) is kept apart from the
     processor's values: the processor takes host values only from the process call's parameter queue.
-    Nothing calls the host back from inside one of its calls: what the host must re-read goes out from
-    the next idle tick on its own loop. Every host-facing function runs its body through GuardHostCall. */
+    Nothing calls the host back from inside one of its calls or off its main thread: what the plug-in
+    changed itself (a parameter as an edit of the controller's own, anything else as setDirty, what the
+    host must re-read as a restart) goes out from the next idle tick on the host's own loop; in a host
+    that lends no loop the processor's output changes carry the parameters instead. Every host-facing
+    function runs its body through GuardHostCall. */
 class IPlugVST3 : public IPlugAPIBase,
                   public IPlugProcessor,
                   public Steinberg::Vst::SingleComponentEffect,
@@ -43,8 +46,11 @@ public:
                                                 IPlugVST3* (*makePlug)());
 
   /** The idle clock's tick (VST3IdleClock): the framework's idle work, then, on the host's own loop
-      only, the restart flags the instance gathered since the last tick. */
+      only, what the host is to hear of since the last tick. */
   void OnIdleTick(bool onHostLoop);
+  /** Host's main thread: lends the idle clock the loop of this instance's host, its context's or else its
+      component handler's, when either answers for one; a view calls it when it lets its frame's go. */
+  void LendHostLoop();
 
   // Host-facing interface (main thread unless marked otherwise).
   tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -84,8 +90,13 @@ public:
   /** The host's channel: its name becomes the track name. */
   tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
 
+  tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+
   tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-  REFCOUNT_METHODS(SingleComponentEffect)
+  Steinberg::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
+  /** The last reference takes the instance off the idle clock before any part of it is torn down, so
+      that a host may release it without terminate, or after a terminate it refused. */
+  Steinberg::uint32 PLUGIN_API release() override;
 
   /** Main thread: a gesture of the window on a parameter is an edit of the host's (beginEdit ... endEdit);
       gestures on one parameter may nest. */
@@ -98,6 +109,7 @@ protected:
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
   void InformHostOfPlugParamChange(int paramIdx) override;
   void InformHostOfPresetChange() override;
+  void InformHostOfStateChange() override;
 
 private:
   static constexpr int kMaxChannels = 2;
@@ -111,8 +123,15 @@ private:
   int ActiveChannels(Steinberg::Vst::BusDirection direction);
   /** Audio thread: the last value of every queue, applied before the block. */
   void ApplyInputParameterChanges(Steinberg::Vst::IParameterChanges* changes);
-  /** Audio thread: the values the plug-in changed itself since the last block. */
+  /** Audio thread, while the host lends no loop: the values the plug-in changed itself since the last
+      block, as the processor's output changes. */
   void SendPlugChangesToHost(Steinberg::Vst::IParameterChanges* changes);
+  /** The host's loop: the values the plug-in changed itself since the last tick, each as an edit of the
+      controller's own; one the window's gesture is open on goes inside that gesture, and while any
+      gesture of the window is open the plug-in's own edits stay open with it. */
+  void ReportPlugChangesToHost();
+  /** The host's loop: ends the plug-in's own edits that a gesture of the window kept open. */
+  void EndPlugEdits();
   /** Audio thread: a host block in pieces of at most kMaxFramesPerCall frames; a channel is null where
       the host gave none. */
   template <typename Sample>
@@ -131,17 +150,22 @@ private:
   // The processor's value of each parameter as the host last learned it (from its queue, an edit, a
   // state or a change of the plug-in's), so that a value pushed again unchanged is no news: any thread.
   std::vector<std::atomic<double>> mHostKnows;
-  // Set by whatever thread the plug-in changed a parameter on; cleared by the audio thread that sends it.
+  // Set by whatever thread the plug-in changed a parameter on; cleared by whoever tells the host: the
+  // idle tick on the host's loop, or the audio thread while the host lends no loop.
   std::vector<std::atomic<bool>> mChangedByPlug;
   // restartComponent flags for the host: the main thread sets them, the idle tick takes them.
   std::atomic<Steinberg::int32> mPendingRestart{0};
+  // The plug-in's state changed beyond its parameters: any thread sets, the idle tick on the host's loop takes.
+  std::atomic<bool> mPendingDirty{false};
   // Sized by ResetFromHost for the block size; audio thread only in between.
   std::array<std::vector<double>, kMaxChannels> mInputScratch;
   std::array<std::vector<double>, kMaxChannels> mOutputScratch;
   // Delays the input by the latency while bypassed, so that switching bypass keeps the timing.
   std::array<std::vector<double>, kMaxChannels> mBypassDelay;
   size_t mBypassDelayPos = 0;
-  std::vector<int> mOpenEdits; // main thread: the window's gestures open on each parameter
+  std::vector<int> mOpenEdits;     // main thread: the window's gestures open on each parameter
+  int mOpenGestures = 0;           // main thread: their sum
+  std::vector<char> mPlugEditOpen; // main thread: an edit of the plug-in's own held open with the window's gestures
 };
 
 } // namespace iplug

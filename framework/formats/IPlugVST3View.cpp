@@ -40,12 +40,14 @@ IPlugVST3View::~IPlugVST3View()
 
 tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString type)
 {
-  return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+  return GuardHostCall<tresult>(__func__, kInternalError, [type] {
+    return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
 {
-  return GuardHostCall<tresult>(kInternalError, [&] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&] {
     // Refused while the instance's window is open (another view's), so that any window open after a
     // failure here is this view's own.
     if (mAttached || !parent || isPlatformTypeSupported(type) != kResultTrue || !mFrame || mPlug.GetUI())
@@ -74,7 +76,7 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
 
 tresult PLUGIN_API IPlugVST3View::removed()
 {
-  return GuardHostCall<tresult>(kInternalError, [this] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [this] {
     if (!mAttached)
       return kResultFalse;
     mAttached = false;
@@ -85,7 +87,7 @@ tresult PLUGIN_API IPlugVST3View::removed()
 
 tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size)
 {
-  return GuardHostCall<tresult>(kInternalError, [&] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&] {
     if (!size)
       return kInvalidArgument;
     if (mWindowOpen)
@@ -98,7 +100,7 @@ tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size)
 
 tresult PLUGIN_API IPlugVST3View::onSize(ViewRect* newSize)
 {
-  return GuardHostCall<tresult>(kInternalError, [&] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&] {
     if (!newSize)
       return kInvalidArgument;
     if (!mWindowOpen)
@@ -117,7 +119,7 @@ tresult PLUGIN_API IPlugVST3View::onSize(ViewRect* newSize)
 
 tresult PLUGIN_API IPlugVST3View::setFrame(IPlugFrame* frame)
 {
-  return GuardHostCall<tresult>(kInternalError, [&] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&] {
     mFrame = frame;
     return kResultTrue;
   });
@@ -125,12 +127,14 @@ tresult PLUGIN_API IPlugVST3View::setFrame(IPlugFrame* frame)
 
 tresult PLUGIN_API IPlugVST3View::canResize()
 {
-  return mPlug.GetHostResizeEnabled() ? kResultTrue : kResultFalse;
+  return GuardHostCall<tresult>(__func__, kInternalError, [this] {
+    return mPlug.GetHostResizeEnabled() ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::checkSizeConstraint(ViewRect* rect)
 {
-  return GuardHostCall<tresult>(kInternalError, [&] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&] {
     if (!rect)
       return kInvalidArgument;
     const auto [minScale, maxScale] = ScaleLimits();
@@ -145,7 +149,7 @@ tresult PLUGIN_API IPlugVST3View::checkSizeConstraint(ViewRect* rect)
 
 tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 {
-  return GuardHostCall<tresult>(kInternalError, [&] {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&] {
     if (!std::isfinite(factor) || factor <= 0.f)
       return kInvalidArgument;
     const auto [minScale, maxScale] = ScaleLimits();
@@ -160,7 +164,7 @@ tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 
 void PLUGIN_API IPlugVST3View::onFDIsSet(Linux::FileDescriptor)
 {
-  GuardHostCall([this] {
+  GuardHostCall(__func__, [this] {
     if (igraphics::IGraphicsX11* platform = Platform())
     {
       platform->HandleEvents();
@@ -171,7 +175,7 @@ void PLUGIN_API IPlugVST3View::onFDIsSet(Linux::FileDescriptor)
 
 void PLUGIN_API IPlugVST3View::onTimer()
 {
-  GuardHostCall([this] {
+  GuardHostCall(__func__, [this] {
     if (igraphics::IGraphicsX11* platform = Platform())
     {
       platform->OnFrameTimer();
@@ -189,7 +193,7 @@ igraphics::IGraphicsX11* IPlugVST3View::Platform() const
 bool IPlugVST3View::OpenWindow(Linux::IRunLoop* runLoop, void* parent)
 {
   // The instance's idle work moves onto the host's loop before the window's first hook runs.
-  VST3IdleClock::Get().OfferRunLoop(runLoop);
+  VST3IdleClock::Get().Lend(this, runLoop);
   mWindowOpen = true;
   if (!mPlug.OpenWindow())
     return false;
@@ -217,6 +221,10 @@ void IPlugVST3View::CloseWindow()
     mWindowOpen = false;
     mPlug.CloseWindow();
   }
+  // Only now that no window is left may the idle work go back to a thread of the plug-in's. A host whose
+  // frame goes with the window may free the frame's loop right after removed().
+  mPlug.LendHostLoop();
+  VST3IdleClock::Get().Withdraw(this);
 }
 
 void IPlugVST3View::CloseIfLost()

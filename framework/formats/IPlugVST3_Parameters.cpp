@@ -23,12 +23,12 @@ int IPlugVST3::TagToIndex(ParamID tag) const
 
 int32 PLUGIN_API IPlugVST3::getParameterCount()
 {
-  return GuardHostCall<int32>(0, [this] { return NParams() + 1; });
+  return GuardHostCall<int32>(__func__, 0, [this] { return NParams() + 1; });
 }
 
 tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (paramIndex < 0 || paramIndex > NParams())
       return kInvalidArgument;
     // "Bypass" comes first, then the plug-in's parameters in index order.
@@ -53,7 +53,7 @@ tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& 
 
 tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID tag, ParamValue valueNormalized, String128 string)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     const int idx = TagToIndex(tag);
     if (idx < 0 || !string || !(valueNormalized >= 0. && valueNormalized <= 1.))
       return kInvalidArgument;
@@ -65,7 +65,7 @@ tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID tag, ParamValue valu
 
 tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID tag, TChar* string, ParamValue& valueNormalized)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     const int idx = TagToIndex(tag);
     if (idx < 0 || !string)
       return kInvalidArgument;
@@ -81,7 +81,7 @@ tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID tag, TChar* string, 
 // A conversion that fails answers its input unchanged, as for a tag that is not ours.
 ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized)
 {
-  return GuardHostCall<ParamValue>(valueNormalized, [&] {
+  return GuardHostCall<ParamValue>(__func__, valueNormalized, [&] {
     const int idx = TagToIndex(tag);
     return idx < 0 ? valueNormalized : ParamAt(idx).FromNormalized(valueNormalized);
   });
@@ -89,7 +89,7 @@ ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID tag, ParamValue 
 
 ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID tag, ParamValue plainValue)
 {
-  return GuardHostCall<ParamValue>(plainValue, [&] {
+  return GuardHostCall<ParamValue>(__func__, plainValue, [&] {
     const int idx = TagToIndex(tag);
     return idx < 0 ? plainValue : ParamAt(idx).ToNormalized(plainValue);
   });
@@ -97,7 +97,7 @@ ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID tag, ParamValue 
 
 ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag)
 {
-  return GuardHostCall<ParamValue>(0., [&] {
+  return GuardHostCall<ParamValue>(__func__, 0., [&] {
     const int idx = TagToIndex(tag);
     return idx < 0 ? 0. : mHostValues[static_cast<size_t>(idx)].load();
   });
@@ -105,7 +105,7 @@ ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag)
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     const int idx = TagToIndex(tag);
     if (idx < 0 || !(value >= 0. && value <= 1.))
       return kInvalidArgument;

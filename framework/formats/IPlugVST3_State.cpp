@@ -23,8 +23,10 @@ namespace
 constexpr int32 kStateReadPiece = 4096;
 
 /** Reads the stream until a read gives nothing: a stream may hand over fewer bytes than asked at any
-    read, not only the last. A read that fails ends it too, with what came before it, so that a state cut
-    short fails its framing; false when the stream runs on past anything a state of ours could be. */
+    read, not only the last. The bytes a read reports count whatever it answers (the SDK's own file
+    stream answers its last, short read with kResultFalse), and a read that fails with none ends it, with
+    what came before it, so that a state cut short fails its framing. False when the stream runs on past
+    anything a state of ours could be. */
 bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
 {
   for (;;)
@@ -34,8 +36,7 @@ bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
       return false;
     chunk.Resize(size + kStateReadPiece);
     int32 read = 0;
-    if (stream.read(chunk.GetData() + size, kStateReadPiece, &read) != kResultOk)
-      read = 0;
+    stream.read(chunk.GetData() + size, kStateReadPiece, &read);
     read = std::clamp(read, 0, kStateReadPiece);
     chunk.Resize(size + read);
     if (read == 0)
@@ -47,7 +48,7 @@ bool ReadWholeStream(IBStream& stream, IByteChunk& chunk)
 
 tresult PLUGIN_API IPlugVST3::getState(IBStream* state)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (!mInitialized)
       return kNotInitialized;
     if (!state)
@@ -71,33 +72,30 @@ tresult PLUGIN_API IPlugVST3::getState(IBStream* state)
 
 tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
 {
-  return GuardHostCall<tresult>(kInternalError, [&]() -> tresult {
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
     if (!mInitialized)
       return kNotInitialized;
     if (!state)
       return kInvalidArgument;
 
-    tresult result = kResultFalse;
+    // A state is checked whole before anything of it is applied: one that cannot be used changes nothing.
+    tresult result = kResultOk;
     try
     {
       IByteChunk chunk;
-      if (!ReadWholeStream(*state, chunk))
-        return kResultFalse;
       VST3ComponentState::HostSide hostSide;
-      if (VST3ComponentState::Restore(*this, chunk, hostSide))
-      {
-        mBypass.Set(hostSide.mBypass ? 1. : 0.);
-        result = kResultOk;
-      }
+      if (!ReadWholeStream(*state, chunk) || !VST3ComponentState::Restore(*this, chunk, hostSide))
+        return kResultFalse;
+      mBypass.Set(hostSide.mBypass ? 1. : 0.);
     }
     catch (const std::bad_alloc&)
     {
+      // Memory may have run out halfway through the restore: the host reads whatever it applied.
       result = kOutOfMemory;
     }
-    // Even a restore that fails halfway has applied what it read; the host side has the values at once.
-    // Hosts follow setState with setComponentState and read the values then; kParamValuesChanged goes
-    // out only afterwards, from the idle tick on the host's loop: a host may hold a lock across this call
-    // that its restartComponent takes again.
+    // The host side has the values at once: hosts follow setState with setComponentState and read the
+    // values then. kParamValuesChanged goes out only afterwards, from the idle tick on the host's loop: a
+    // host may hold a lock across this call that its restartComponent takes again.
     SyncHostSide();
     mPendingRestart.fetch_or(kParamValuesChanged);
     return result;
@@ -107,18 +105,18 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
 tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state)
 {
   // Processor and controller are one object: setState has already brought the values over.
-  return GuardHostCall<tresult>(kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
+  return GuardHostCall<tresult>(__func__, kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
 }
 
 tresult PLUGIN_API IPlugVST3::setEditorState(IBStream* state)
 {
   // The controller keeps no state of its own.
-  return GuardHostCall<tresult>(kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
+  return GuardHostCall<tresult>(__func__, kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
 }
 
 tresult PLUGIN_API IPlugVST3::getEditorState(IBStream* state)
 {
-  return GuardHostCall<tresult>(kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
+  return GuardHostCall<tresult>(__func__, kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
 }
 
 } // namespace iplug

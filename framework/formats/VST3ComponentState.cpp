@@ -1,6 +1,7 @@
 #include "formats/VST3ComponentState.h"
 
 #include <cstdint>
+#include <string>
 
 #include "iplug/IPluginBase.h"
 
@@ -18,10 +19,11 @@ bool VST3ComponentState::Save(const IPluginBase& plug, bool bypass, IByteChunk& 
 
 bool VST3ComponentState::Restore(IPluginBase& plug, const IByteChunk& stream, HostSide& hostSide)
 {
-  const int pos = plug.UnserializeState(stream, 0);
+  std::string problem;
   int32_t flag = 0;
-  if (stream.Get(&flag, pos) < 0)
+  if (stream.Get(&flag, plug.CheckState(stream, 0, problem)) < 0 || !problem.empty())
     return false;
+  plug.UnserializeState(stream, 0);
   hostSide.mBypass = flag != 0;
   hostSide.mNormalizedValues.clear();
   for (int i = 0; i < plug.NParams(); ++i)

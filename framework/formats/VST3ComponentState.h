@@ -23,9 +23,9 @@ struct VST3ComponentState
   /** False when the state writer fails. */
   static bool Save(const IPluginBase& plug, bool bypass, IByteChunk& stream);
 
-  /** Reads the state from the start of the stream, then the bypass flag at the position the reader
-      returned. When that flag cannot be read the restore fails, though the state is already applied;
-      otherwise the host side gets the values and the flag, and OnRestoreState runs. */
+  /** Restores the state from the start of the stream, with the bypass flag where the state ends, when
+      both can be used whole; otherwise nothing changes and the restore fails. After a restore the host
+      side gets the values and the flag, and OnRestoreState runs. */
   static bool Restore(IPluginBase& plug, const IByteChunk& stream, HostSide& hostSide);
 };
 

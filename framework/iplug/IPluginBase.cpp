@@ -168,17 +168,14 @@ bool IPluginBase::LoadPresetFromFXP(const char* path, std::string* pProblem)
 {
   FXPFile file;
   std::string problem;
-  const bool accepted = ReadPresetFXP(*this, path, file, problem);
+  const bool whole = ReadPresetFXP(*this, path, file, problem) && problem.empty();
   if (pProblem)
     *pProblem = problem;
-  if (!accepted)
+  if (!whole)
     return false;
 
-  for (size_t i = 0; i < file.mValues.size(); ++i)
-  {
-    if (std::isfinite(file.mValues[i]))
-      GetParam(static_cast<int>(i))->SetNormalized(file.mValues[i]);
-  }
+  for (int i = 0; i < NParams(); ++i)
+    GetParam(i)->SetNormalized(file.mValues[static_cast<size_t>(i)]);
 
   if (GetPreset(GetCurrentPresetIdx()))
   {

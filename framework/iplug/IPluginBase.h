@@ -32,6 +32,9 @@ public:
   virtual bool SerializeState(IByteChunk& chunk) const = 0;
   /** Restores the state that starts at startPos; returns the position after it, or -1. */
   virtual int UnserializeState(const IByteChunk& chunk, int startPos) = 0;
+  /** What UnserializeState would make of the state that starts at startPos, without changing anything:
+      the position after it (or -1), and in `problem` why it would not be used whole, empty when it would. */
+  virtual int CheckState(const IByteChunk& chunk, int startPos, std::string& problem) const = 0;
 
   const char* GetPluginName() const { return mPluginName.c_str(); }
   const char* GetProductName() const { return mProductName.c_str(); }
@@ -75,23 +78,27 @@ public:
       temporary name beside it that is then renamed, so that a failed save keeps the file that was there.
       False for an empty path or a file that cannot be written, with the reason in `pError` when given. */
   bool SavePresetAsFXP(const char* path, std::string* pError = nullptr) const;
-  /** Loads a program file ("fxp") written for this plug-in: sets the values it holds, then stores the
-      state in the current slot (taking the file's name, when it has one) and recalls it, so that every
-      parameter handler runs; without a slot the state is recalled directly. Values the file lacks and
-      values that are not finite leave their parameters as they were. A missing, short or foreign file,
-      or one in the chunk variant, changes nothing and gives false. `pProblem`, when given, says why the
-      file was refused or not used whole, and is empty when every parameter took its value from it. */
+  /** Loads a program file ("fxp") written for this plug-in, whole or not at all: sets the values it holds,
+      then stores the state in the current slot (taking the file's name, when it has one) and recalls it,
+      so that every parameter handler runs; without a slot the state is recalled directly. A missing,
+      foreign or short file, one that lacks values or holds one that is not finite, or one in the chunk
+      variant, changes nothing and gives false, with the reason in `pProblem` when given. */
   bool LoadPresetFromFXP(const char* path, std::string* pProblem = nullptr);
-  /** What LoadPresetFromFXP would say of the file, without changing anything: why it would be refused or
-      not used whole, or empty when every parameter would take its value from it. */
+  /** What LoadPresetFromFXP would say of the file, without changing anything: why it would be refused, or
+      empty when it would be loaded. */
   std::string PresetFXPProblem(const char* path) const;
 
   /** Counts the preset changes the host was told about. */
   int GetNumHostPresetNotifications() const { return mNumHostPresetNotifications; }
+  /** Counts the changes beyond the parameters the host was told about. */
+  int GetNumHostStateNotifications() const { return mNumHostStateNotifications; }
 
 protected:
   /** Tells the host the preset changed; formats override. */
   virtual void InformHostOfPresetChange() { ++mNumHostPresetNotifications; }
+  /** Main thread: tells the host that the state changed beyond the parameters (a name, what is shared),
+      so that it counts its project as modified; formats override. */
+  virtual void InformHostOfStateChange() { ++mNumHostStateNotifications; }
 
 private:
   std::string mPluginName;
@@ -117,6 +124,7 @@ private:
   std::vector<IPreset> mPresets;
   int mCurrentPresetIdx = 0;
   int mNumHostPresetNotifications = 0;
+  int mNumHostStateNotifications = 0;
 };
 
 } // namespace iplug

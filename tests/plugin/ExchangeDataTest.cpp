@@ -305,11 +305,14 @@ TEST(ExchangeData, GroupValuesLiveAsLongAsTheGroupHasAMember)
        b->exchange.setNoGroup();
      },
      true},
-    {"destroyed members leave the values for later instances",
+    {"a group whose members were all destroyed forgets them",
      [](auto& a, auto& b, int) {
        b.reset();
        a.reset();
      },
+     false},
+    {"one member left keeps the values",
+     [](auto& a, auto&, int) { a.reset(); },
      true},
   };
 

@@ -214,7 +214,7 @@ TEST_F(PresetButtonsTest, ASaveThatFailsSaysSoInAnOkBox)
   const Case cases[] = {
     {"a folder that is a plain file", PathOf("plain") + "/x.fxp", true},
     {"a folder that does not exist", PathOf("none") + "/x.fxp", true},
-    {"a writable folder", PathOf("saved.fxp"), false},
+    {"a writable folder", PathOf("x.fxp"), false},
   };
   for (const Case& c : cases)
   {
@@ -224,10 +224,48 @@ TEST_F(PresetButtonsTest, ASaveThatFailsSaysSoInAnOkBox)
     ASSERT_EQ(UI().HasPendingMessageBox(), c.fails);
     if (!c.fails)
       continue;
-    EXPECT_EQ(UI().GetMessageBoxText(), c.path);
+    // The file's name, then the system's reason, as the save itself gives it.
+    std::string error;
+    ASSERT_FALSE(mPlug->SavePresetAsFXP(c.path.c_str(), &error));
+    EXPECT_EQ(UI().GetMessageBoxText(), "x.fxp\n" + error);
     EXPECT_EQ(UI().GetMessageBoxCaption(), "The preset could not be saved");
     EXPECT_EQ(UI().GetMessageBoxType(), EMsgBoxType::kMB_OK);
     UI().CompleteMessageBox(EMsgBoxResult::kOK);
+  }
+}
+
+TEST_F(PresetButtonsTest, ALoadOfAFileThatCannotBeUsedWholeChangesNothingAndSaysWhy)
+{
+  const std::string good = PathOf("good.fxp");
+  mPlug->GetParam(kInputGain)->Set(6.);
+  ASSERT_TRUE(mPlug->SavePresetAsFXP(good.c_str()));
+  mPlug->GetParam(kInputGain)->Set(0.);
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(PathOf("cut.fxp"), std::ios::binary) << bytes.substr(0, 60);
+  std::ofstream(PathOf("notes.fxp")) << "not a preset";
+
+  const struct
+  {
+    const char* file;
+    const char* says;
+  } cases[] = {
+    {"cut.fxp", "it is cut short: it holds 1 of the 18 parameter values"},
+    {"notes.fxp", "it is not a preset file (fxp)"},
+    {"missing.fxp", "there is no such file"},
+  };
+  const std::string before = DocumentText(*mPlug);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    mAnswer = PathOf(c.file);
+    Click(kLoadX, kButtonY);
+    ASSERT_TRUE(UI().HasPendingMessageBox());
+    EXPECT_EQ(UI().GetMessageBoxText(), std::string(c.file) + "\n" + c.says);
+    EXPECT_EQ(UI().GetMessageBoxCaption(), "The preset could not be loaded");
+    UI().CompleteMessageBox(EMsgBoxResult::kOK);
+    EXPECT_EQ(DocumentText(*mPlug), before) << "nothing of the file is applied";
+    EXPECT_EQ(mPlug->GetNumHostPresetNotifications(), 0);
   }
 }
 

@@ -174,31 +174,42 @@ TEST_F(PresetFileTest, FilesThatCannotBeUsedChangeNothing)
   }
 }
 
-TEST_F(PresetFileTest, ValuesTheFileLacksOrThatAreNotFiniteKeepTheirParameters)
+TEST_F(PresetFileTest, AFileThatLacksValuesOrHoldsOnesThatAreNotFiniteChangesNothing)
 {
   SetKnownState(*mPlug);
   const std::string path = PathOf("short.fxp");
   ASSERT_TRUE(mPlug->SavePresetAsFXP(path.c_str()));
   std::vector<uint8_t> bytes = ReadBytes(path);
   SetBE32(bytes, 56 + 4 * kOutputGain, 0x7FC00000); // NaN
-  SetBE32(bytes, 56 + 4 * kMicMode, 0x7F800000);    // +infinity
-  bytes.resize(56 + 4 * 5 + 3);                     // five whole values and part of a sixth
+  WriteBytes(path, bytes);
+  const std::string notFinite = PathOf("nan.fxp");
+  WriteBytes(notFinite, bytes);
+  bytes.resize(56 + 4 * 5 + 3); // five whole values and part of a sixth
   WriteBytes(path, bytes);
 
-  auto plug = MakeInstance();
-  plug->GetParam(kOutputGain)->Set(-3.);
-  plug->GetParam(kAutoGainTarget)->Set(2.);
-  const std::string dryRun = plug->PresetFXPProblem(path.c_str());
-  EXPECT_NE(dryRun.find("5 of the 18"), std::string::npos) << dryRun;
-  std::string problem;
-  ASSERT_TRUE(plug->LoadPresetFromFXP(path.c_str(), &problem)) << "the values that are there are used";
-  EXPECT_EQ(problem, dryRun);
-  EXPECT_EQ(plug->GetParam(kInputGain)->Value(), 10.);
-  EXPECT_EQ(plug->GetParam(kOutputGain)->Value(), -3.);
-  EXPECT_EQ(plug->GetParam(kMicMode)->Value(), 0.);
-  EXPECT_EQ(plug->GetParam(kConsoleType)->Value(), 2.);
-  EXPECT_EQ(plug->GetParam(kAutoGainTarget)->Value(), 2.) << "beyond the file's end";
-  EXPECT_EQ(plug->GetParam(kLowPassFreq)->Value(), 15000.);
+  const struct
+  {
+    std::string path;
+    const char* says;
+  } rows[] = {
+    {path, "5 of the 18"},
+    {notFinite, "\"Output Gain\" is not a finite number"},
+  };
+  for (const auto& row : rows)
+  {
+    auto plug = MakeInstance();
+    plug->GetParam(kOutputGain)->Set(-3.);
+    plug->GetParam(kAutoGainTarget)->Set(2.);
+    const std::string dryRun = plug->PresetFXPProblem(row.path.c_str());
+    EXPECT_NE(dryRun.find(row.says), std::string::npos) << dryRun;
+    std::string problem;
+    EXPECT_FALSE(plug->LoadPresetFromFXP(row.path.c_str(), &problem));
+    EXPECT_EQ(problem, dryRun);
+    EXPECT_EQ(plug->GetParam(kInputGain)->Value(), 0.) << row.says;
+    EXPECT_EQ(plug->GetParam(kOutputGain)->Value(), -3.) << row.says;
+    EXPECT_EQ(plug->GetParam(kAutoGainTarget)->Value(), 2.) << row.says;
+    EXPECT_EQ(plug->GetNumHostPresetNotifications(), 0) << row.says;
+  }
 }
 
 TEST_F(PresetFileTest, NonFiniteValuesAreNamedAndValuesBeyondTheRangeAreClamped)

@@ -37,10 +37,16 @@ public:
     ++mReads;
     return mReadResult;
   }
+  int CheckState(const IByteChunk&, int, std::string& problem) const override
+  {
+    problem = mProblem;
+    return mReadResult;
+  }
   void OnRestoreState() override { ++mRestores; }
 
   bool mWrites = true;
   int mReadResult = 1;
+  std::string mProblem;
   int mLastStart = -100;
   int mReads = 0;
   int mRestores = 0;
@@ -184,23 +190,33 @@ TEST_F(StateFramingTest, Vst3StreamIsTheChunkThenTheBypassFlagWhereTheTextEnds)
   }
 }
 
-TEST_F(StateFramingTest, Vst3WithoutItsBypassFlagFailsButTheStateIsApplied)
+TEST_F(StateFramingTest, Vst3WithoutItsBypassFlagOrWithAStateTheReaderRefusesFailsAndChangesNothing)
 {
   IByteChunk chunk;
   mSource->SerializeState(chunk);
   VST3ComponentState::HostSide host;
+  auto untouched = MakeInstance();
   EXPECT_FALSE(VST3ComponentState::Restore(*mTarget, chunk, host));
-  ExpectSourceValuesIn(*mTarget);
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(mTarget->GetParam(i)->Value(), untouched->GetParam(i)->Value()) << mTarget->GetParam(i)->GetName();
 
   ScriptedPlug plug;
   plug.mWrites = false;
   IByteChunk stream;
   EXPECT_FALSE(VST3ComponentState::Save(plug, false, stream));
-  plug.mReadResult = -1;
   const int32_t flag = 1;
   stream.Put(&flag);
+  plug.mReadResult = -1;
   EXPECT_FALSE(VST3ComponentState::Restore(plug, stream, host)) << "no position, no flag";
+  plug.mReadResult = 0;
+  plug.mProblem = "it is not JSON";
+  EXPECT_FALSE(VST3ComponentState::Restore(plug, stream, host)) << "a state the reader refuses";
+  EXPECT_EQ(plug.mReads, 0) << "nothing of a refused state is applied";
   EXPECT_EQ(plug.mRestores, 0);
+  plug.mProblem.clear();
+  EXPECT_TRUE(VST3ComponentState::Restore(plug, stream, host));
+  EXPECT_EQ(plug.mReads, 1);
+  EXPECT_TRUE(host.mBypass);
 }
 
 TEST_F(StateFramingTest, AaxChunkIsTheStateWithoutHeaderUnderTheUniqueId)

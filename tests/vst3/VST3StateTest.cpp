@@ -4,14 +4,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "ZorvekQuindrelle.h"
 #include "pluginterfaces/base/ibstream.h"
+#include "public.sdk/source/vst/vstpresetfile.h"
 #include "tests/vst3/VST3Instance.h"
 
 using namespace vst3_test;
@@ -122,12 +127,10 @@ TEST(VST3State, StreamsTheFramingCannotCarryFailAndTheInstanceKeepsWorking)
     {"three bytes", good.substr(0, 3), kResultFalse, false},
     {"a length past the end", tooLong, kResultFalse, false},
     {"more bytes than any state has", good + std::string(17 << 20, '\0'), kResultFalse, false},
-    // The document is read before the flag, so it stays applied; the host still hears of the failure.
-    {"no bypass flag", good.substr(0, textEnd), kResultFalse, true},
-    {"half a bypass flag", good.substr(0, textEnd + 2), kResultFalse, true},
-    // A framed document that is no JSON: the reader keeps everything as it was and gives the end of the
-    // text, so the flag after it reads and the restore counts as done.
-    {"a framed text that is no JSON", notJson, kResultOk, false},
+    // The stream is checked whole before anything of it is applied.
+    {"no bypass flag", good.substr(0, textEnd), kResultFalse, false},
+    {"half a bypass flag", good.substr(0, textEnd + 2), kResultFalse, false},
+    {"a framed text that is no JSON", notJson, kResultFalse, false},
   };
   for (const auto& row : rows)
   {
@@ -208,7 +211,7 @@ TEST(VST3State, AStreamHandedOverInPiecesRestoresExactlyAndOneThatFailsPartWayIs
     {64, saved.size(), kResultOk, true},
     {64, saved.size() / 2, kResultFalse, false},
     // The document came whole, the bypass flag after it did not.
-    {3, saved.size() - 2, kResultFalse, true},
+    {3, saved.size() - 2, kResultFalse, false},
   };
   for (const auto& row : rows)
   {
@@ -224,6 +227,78 @@ TEST(VST3State, AStreamHandedOverInPiecesRestoresExactlyAndOneThatFailsPartWayIs
     for (const double x : ProcessRamp(plug))
       ASSERT_TRUE(std::isfinite(x));
   }
+}
+
+TEST(VST3State, DocumentsTheReaderRefusesChangeNothingAndTheHostHearsOfTheFailure)
+{
+  VST3Instance plug;
+  ASSERT_EQ(plug.Prepare(44100., 256, 1), kResultOk);
+  BlockChanges settings;
+  settings.Set(kInputGain, 0.75).Set(kConsoleType, 1.);
+  ProcessRamp(plug, settings.Get());
+  const std::string before = plug.GetState();
+  const size_t length = static_cast<size_t>(LittleEndianInt32(before, 0));
+  const json doc = json::parse(before.substr(4, length));
+  // Each document carries an "Input Gain" of +20 dB where it has parameters at all, so a half-applied
+  // one shows.
+  const auto framed = [&before, length](const std::string& text) {
+    std::string bytes(4, '\0');
+    for (size_t i = 0; i < 4; ++i)
+      bytes[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
+    return bytes + text + before.substr(4 + length);
+  };
+  json loud = doc;
+  loud["params"][0]["value"] = 20.;
+  json noGroupNames = loud;
+  noGroupNames.erase("groupNames");
+  std::string tooDeep = loud.dump();
+  tooDeep.insert(tooDeep.size() - 1, ",\"deep\":[[[[[[[[[]]]]]]]]]");
+  std::string hugeNumber = loud.dump();
+  hugeNumber.insert(hugeNumber.size() - 1, ",\"big\":1e400");
+
+  const struct
+  {
+    const char* what;
+    std::string text;
+  } rows[] = {
+    {"not JSON", "{\"params\":"},
+    {"a root that is no object", "[1,2,3]"},
+    {"nesting nine deep", tooDeep},
+    {"a number beyond a double", hugeNumber},
+    {"no \"groupNames\"", noGroupNames.dump()},
+  };
+  for (const auto& row : rows)
+  {
+    EXPECT_EQ(plug.SetState(framed(row.text)), kResultFalse) << row.what;
+    EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 0.75) << row.what;
+    EXPECT_EQ(plug.GetState(), before) << row.what;
+  }
+  EXPECT_EQ(plug.SetState(framed(loud.dump())), kResultOk) << "the same document whole";
+  EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 1.);
+}
+
+TEST(VST3State, TheSDKsFileStreamRestoresThoughItAnswersItsLastShortReadWithFalse)
+{
+  std::string saved;
+  {
+    VST3Instance source;
+    ASSERT_EQ(source.Prepare(44100., 256, 1), kResultOk);
+    BlockChanges settings;
+    settings.Set(kInputGain, 0.75).Set(kConsoleType, 1.);
+    ProcessRamp(source, settings.Get());
+    saved = source.GetState();
+  }
+  ASSERT_NE(saved.size() % 4096, 0u) << "the last read must come short";
+  const std::filesystem::path path =
+    std::filesystem::temp_directory_path() / ("zq-vst3-state-" + std::to_string(getpid()) + ".bin");
+  std::ofstream(path, std::ios::binary) << saved;
+  IPtr<IBStream> stream = owned(Vst::FileStream::open(path.c_str(), "rb"));
+  ASSERT_TRUE(stream);
+
+  VST3Instance plug;
+  EXPECT_EQ(plug.Component().setState(stream), kResultOk);
+  EXPECT_EQ(plug.GetState(), saved);
+  std::filesystem::remove(path);
 }
 
 } // namespace

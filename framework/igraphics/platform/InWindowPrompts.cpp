@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "igraphics/IControl.h"
@@ -21,6 +22,9 @@ constexpr float kMenuMinWidth = 120.f;
 constexpr float kTextPad = 4.f;
 constexpr float kButtonWidth = 80.f;
 constexpr float kButtonHeight = 26.f;
+constexpr float kMessageBoxWidth = 360.f;
+constexpr float kPanelPad = 12.f;
+constexpr float kMessageLineHeight = 24.f;
 
 const IColor kPanelColor(255, 48, 48, 48);
 const IColor kFrameColor(255, 150, 150, 150);
@@ -76,7 +80,43 @@ IRECT DrawModalPanel(IGraphics& g, const IRECT& box)
   g.FillRect(kShadeColor, g.GetBounds());
   g.FillRect(kPanelColor, box);
   g.DrawRect(kFrameColor, box);
-  return box.GetPadded(-12.f);
+  return box.GetPadded(-kPanelPad);
+}
+
+/** A message box's text as the lines it is drawn in: its own lines, each broken to fit the width at its
+    last blank that fits, or within a word (a path) that is wider than the width by itself. */
+std::vector<std::string> MessageLines(const IGraphics& g, const std::string& message, float width)
+{
+  IRECT measured;
+  const auto fits = [&](const std::string& line) { return g.MeasureText(kMenuText, line.c_str(), measured) <= width; };
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;)
+  {
+    const size_t end = std::min(message.find('\n', start), message.size());
+    const std::string paragraph = message.substr(start, end - start);
+    std::string line;
+    for (size_t i = 0; i < paragraph.size();)
+    {
+      size_t next = i + 1;
+      while (next < paragraph.size() && IsContinuationByte(paragraph[next]))
+        ++next;
+      std::string longer = line + paragraph.substr(i, next - i);
+      if (line.empty() || fits(longer))
+      {
+        line = std::move(longer);
+        i = next;
+        continue;
+      }
+      const size_t blank = line.rfind(' ');
+      lines.push_back(line.substr(0, blank != std::string::npos && blank > 0 ? blank : line.size()));
+      line = blank != std::string::npos && blank > 0 ? line.substr(blank + 1) : std::string();
+    }
+    lines.push_back(line);
+    if (end == message.size())
+      return lines;
+    start = end + 1;
+  }
 }
 
 /** The items that can be chosen, for moving through a menu with the arrow keys. */
@@ -217,7 +257,10 @@ int InWindowPrompts::MenuItemAt(const IGraphics& g, float x, float y) const
 
 IRECT InWindowPrompts::MessageBoxRect(const IGraphics& g) const
 {
-  return g.GetBounds().GetCentredInside(360.f, 150.f);
+  // The caption, the message's lines and the buttons.
+  const size_t nLines = MessageLines(g, g.GetMessageBoxText(), kMessageBoxWidth - 2.f * kPanelPad).size();
+  const float height = 126.f + static_cast<float>(nLines) * kMessageLineHeight;
+  return g.GetBounds().GetCentredInside(kMessageBoxWidth, std::min(height, g.GetBounds().H()));
 }
 
 IRECT InWindowPrompts::MessageButtonRect(const IGraphics& g, int idx) const
@@ -296,7 +339,12 @@ void InWindowPrompts::DrawMessageBox(IGraphics& g)
 {
   const IRECT inner = DrawModalPanel(g, MessageBoxRect(g));
   g.DrawText(kTitleText, g.GetMessageBoxCaption().c_str(), inner.GetFromTop(24.f));
-  g.DrawText(kMenuText, g.GetMessageBoxText().c_str(), inner.GetReducedFromTop(30.f).GetFromTop(24.f));
+  IRECT row = inner.GetReducedFromTop(30.f).GetFromTop(kMessageLineHeight);
+  for (const std::string& line : MessageLines(g, g.GetMessageBoxText(), inner.W()))
+  {
+    g.DrawText(kMenuText, line.c_str(), row);
+    row = row.GetVShifted(kMessageLineHeight);
+  }
   const std::vector<MessageButton> buttons = ButtonsOf(g.GetMessageBoxType());
   for (size_t i = 0; i < buttons.size(); ++i)
   {
@@ -336,7 +384,7 @@ void InWindowPrompts::OnMouseDown(IGraphics& g, float x, float y)
   {
     if (!MenuRect(g).Contains(x, y))
     {
-      mShownMenu = nullptr;
+      HideMenu(g);
       g.DismissPopupMenu();
     }
     else if (const int idx = MenuItemAt(g, x, y); idx >= 0)
@@ -398,7 +446,7 @@ void InWindowPrompts::OnMenuKey(IGraphics& g, EPromptKey key)
   switch (key)
   {
     case EPromptKey::kEscape:
-      mShownMenu = nullptr;
+      HideMenu(g);
       g.DismissPopupMenu();
       break;
     case EPromptKey::kReturn:
@@ -432,9 +480,16 @@ void InWindowPrompts::ChooseMenuItem(IGraphics& g, int idx)
   // A greyed item, a title or a separator leaves the menu open. The answer may open the next prompt,
   // which Sync then takes over.
   const IPopupMenu* shown = mShownMenu;
-  mShownMenu = nullptr;
+  HideMenu(g);
   if (!g.ChoosePopupMenuItem(idx))
     mShownMenu = shown;
+}
+
+void InWindowPrompts::HideMenu(IGraphics& g)
+{
+  // The menu hangs below its control, over what no dirty control covers: all of it is drawn again.
+  mShownMenu = nullptr;
+  g.SetAllControlsDirty();
 }
 
 void InWindowPrompts::CompleteTextEntry(IGraphics& g, bool confirm)

@@ -91,6 +91,8 @@ private:
 
   void OnMenuKey(IGraphics& g, EPromptKey key);
   void ChooseMenuItem(IGraphics& g, int idx);
+  /** The menu is no longer shown, and the whole window is drawn again. */
+  void HideMenu(IGraphics& g);
   void CompleteTextEntry(IGraphics& g, bool confirm);
   void AnswerMessageBox(IGraphics& g, EMsgBoxResult result);
   void AnswerPathField(IGraphics& g, bool confirm);
