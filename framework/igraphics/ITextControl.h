@@ -7,8 +7,9 @@
 namespace iplug::igraphics
 {
 
-/** A line of text on a background colour. With bounds-from-string it shrinks, when initialised, to the
-    measured size of its text, centred where its rectangle was. It takes no mouse events. */
+/** A line of text on a background colour. A text wider than the control shows its beginning, cut at the
+    end with an ellipsis. With bounds-from-string it shrinks, when initialised, to the measured size of
+    its text, centred where its rectangle was. It takes no mouse events. */
 class ITextControl : public IControl
 {
 public:

@@ -113,6 +113,67 @@ TEST_F(NameBoxGroupTest, NameBoxAnswersOnlyADoubleClickAndSendsTheTypedTextWithI
   }
 }
 
+TEST_F(NameBoxGroupTest, ANameWiderThanItsBoxShowsItsBeginningCutWithAnEllipsis)
+{
+  ASSERT_TRUE(mGraphics.LoadFont("Text", "TitilliumWeb-Regular.ttf"));
+  auto* box = AttachNameBox();
+  auto* selector = AttachSelector();
+  SelectGroup(2.);
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const auto width = [this](const std::string& s) {
+    IRECT bounds;
+    return mGraphics.MeasureText(kBoxText, s.c_str(), bounds);
+  };
+  std::string twoByteLetters;
+  for (int i = 0; i < 6; ++i)
+    twoByteLetters += "\xC3\x84\xC3\xB6\xC3\xBC\xC3\x9F"; // "Äöüß"
+  struct Case
+  {
+    const char* what;
+    ZVEditBoxControl* control;
+    std::string name;
+    bool cut;
+  };
+  const Case cases[] = {
+    {"a name that fits", box, "Lead vocal", false},
+    {"a long name", box, "A long track name for the lead vocal", true},
+    {"letters of two bytes", box, twoByteLetters, true},
+    {"a group name that fits", selector, "Drums", false},
+    {"a long group name", selector, "Background vocals and the choir", true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (c.control == selector)
+      selector->SetGroupName(2, c.name.c_str());
+    else
+      box->SetText(c.name.c_str());
+    // The selector shows its name followed by a blank.
+    const std::string full = c.control == selector ? c.name + " " : c.name;
+    const float boxWidth = c.control->GetRECT().W();
+    const std::string shown = DrawnText(c.control);
+    if (!c.cut)
+    {
+      ASSERT_LE(width(full), boxWidth);
+      EXPECT_EQ(shown, full);
+      continue;
+    }
+    ASSERT_GT(width(full), boxWidth);
+    ASSERT_TRUE(shown.ends_with(ellipsis)) << shown;
+    const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+    EXPECT_TRUE(full.starts_with(kept)) << "the beginning shows: " << shown;
+    EXPECT_LE(width(shown), boxWidth) << shown;
+    // Cut between letters, and no shorter than it must be: one letter more would not fit.
+    size_t next = kept.size();
+    ASSERT_LT(next, full.size());
+    EXPECT_NE(static_cast<unsigned char>(full[next]) & 0xC0, 0x80) << "a letter cut in half: " << shown;
+    do
+      ++next;
+    while (next < full.size() && (static_cast<unsigned char>(full[next]) & 0xC0) == 0x80);
+    EXPECT_GT(width(full.substr(0, next) + ellipsis), boxWidth) << shown;
+  }
+}
+
 TEST_F(NameBoxGroupTest, BoundNameBoxStillTakesFreeText)
 {
   auto* box = AttachNameBox(kParamAge);

@@ -4,15 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "ZqRenderRun.h"
+#include "support/WaitUntil.h"
 
 using namespace cli_test;
 
@@ -241,9 +240,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
     ASSERT_EQ(write(writeEnd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
 
     const int pid = StartProgram(dir.Path(), {"-", "out.wav"}, {.stdinPath = fifo});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Listing(dir.Path()).size() < 3 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::WaitUntil([&dir] { return Listing(dir.Path()).size() >= 3; });
     ASSERT_EQ(Listing(dir.Path()).size(), 3u) << "no temporary output appeared";
     kill(pid, signal);
     const RunResult result = FinishProgram(pid, dir.Path());

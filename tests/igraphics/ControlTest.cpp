@@ -148,6 +148,9 @@ TEST_F(ControlTest, TextControlShrinksToItsStringAboutTheCentre)
   EXPECT_FLOAT_EQ(text->GetRECT().H(), measured.H());
   EXPECT_LT(text->GetRECT().W(), 392.f);
   EXPECT_TRUE(text->GetIgnoreMouse());
+  const auto drawn = OfType(DrawnBy(text), IGraphics::EDrawOp::DrawText);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].mText, "Zorvek Quindrelle") << "a text as wide as its control draws whole";
 
   // While its own text field is open, the field shows the text instead.
   mGraphics.CreateTextEntry(*text, title, text->GetRECT(), "x", -1);

@@ -50,7 +50,8 @@ public:
   {
     for (int i = 0; i < kNumParams; ++i)
     {
-      std::array<char, 8> name{};
+      // Room for any int, so that no build warns of a cut.
+      std::array<char, 16> name{};
       std::snprintf(name.data(), name.size(), "p%d", i);
       GetParam(i)->InitDouble(name.data(), 0., 0., 1., 0.001);
     }

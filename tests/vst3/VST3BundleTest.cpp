@@ -218,8 +218,8 @@ TEST(VST3Parameters, BadTagsAndValuesAreRefusedAndChangeNothing)
 
 TEST(VST3Idle, TheHostsRunLoopDrivesTheIdleTimer)
 {
-  static ManualRunLoop runLoop;
-  Bundle().getFactory().setHostContext(&runLoop);
+  FactoryRunLoop factoryLoop;
+  ManualRunLoop& runLoop = factoryLoop.Loop();
   {
     VST3Instance plug;
     ASSERT_NE(runLoop.mTimer, nullptr);
@@ -231,7 +231,6 @@ TEST(VST3Idle, TheHostsRunLoopDrivesTheIdleTimer)
     EXPECT_NE(runLoop.mTimer, nullptr);
   }
   EXPECT_EQ(runLoop.mTimer, nullptr);
-  Bundle().getFactory().setHostContext(nullptr);
 }
 
 } // namespace

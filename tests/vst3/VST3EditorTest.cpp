@@ -8,12 +8,12 @@
 
 #include "ZorvekQuindrelle.h"
 #include "host/PluginHost.h"
-#include "host/Snapshot.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
 #include "tests/vst3/VST3Instance.h"
 #include "tests/x11/EditorHost.h"
+#include "tests/x11/OffscreenWindow.h"
 #include "tests/x11/XSession.h"
 
 namespace
@@ -40,14 +40,10 @@ void SetChannelName(IEditController& controller, const char* name)
 /** The local build's window drawn off-screen after its idle tick saw the track name. */
 CairoSurfacePtr OffscreenWithTrackName(const char* name)
 {
-  PluginHost host;
-  std::string error;
-  EXPECT_TRUE(OpenSnapshotWindow(host.Plug(), 1., error)) << error;
-  host.Plug().SetTrackName(name);
-  host.Idle();
-  const std::string path = std::string(ZQ_TEST_OUTPUT_DIR) + "/vst3-track-name-offscreen.png";
-  EXPECT_TRUE(WriteSnapshot(host.Plug(), path, error)) << error;
-  return LoadPng(path);
+  return OffscreenWindow("vst3-track-name-offscreen.png", 1., [name](PluginHost& host) {
+    host.Plug().SetTrackName(name);
+    host.Idle();
+  });
 }
 
 int BoxDifference(CairoSurfacePtr& a, CairoSurfacePtr& b)

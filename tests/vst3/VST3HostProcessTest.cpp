@@ -2,7 +2,6 @@
 // it no loop, the host's channel name, and exceptions at the boundary.
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
 #include "support/AllocationCounter.h"
+#include "support/WaitUntil.h"
 #include "tests/vst3/VST3Instance.h"
 
 using namespace vst3_test;
@@ -52,20 +52,6 @@ std::string NamedGroupState(const std::string& groupName)
   return framed + text + saved.substr(4 + length);
 }
 
-/** Runs `step` every few milliseconds until it gives true; false when that takes longer than any idle
-    clock of a loaded machine could. */
-bool Eventually(const std::function<bool()>& step)
-{
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!step())
-  {
-    if (std::chrono::steady_clock::now() > giveUp)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 bool HasGroupName(VST3Instance& plug, const std::string& name)
 {
   return plug.GetState().find("{\"name\":\"" + name + "\"}") != std::string::npos;
@@ -89,13 +75,13 @@ struct TwoInstancesWithoutALoop
   bool NameReachesTheFirst(const std::string& name)
   {
     EXPECT_EQ(second.SetState(NamedGroupState(name)), kResultOk);
-    return Eventually([&] { return HasGroupName(first, name); });
+    return test_support::WaitUntil([&] { return HasGroupName(first, name); });
   }
 
   /** Stopped blocks until the first tells the host that automatic gain went off. */
   bool AutoGainGoesOffAfterTheStop()
   {
-    return Eventually([&] {
+    return test_support::WaitUntil([&] {
       for (const auto& [tag, value] : LoudBlock(first, false))
         if (tag == kAutoGain && value == 0.)
           return true;
@@ -109,22 +95,19 @@ struct TwoInstancesWithoutALoop
 
 TEST(VST3HostLoop, AStateLoadCallsTheHostBackOnlyFromItsLoopAfterTheCall)
 {
-  static ManualRunLoop loop;
-  Bundle().getFactory().setHostContext(&loop);
+  FactoryRunLoop factoryLoop;
+  ManualRunLoop& loop = factoryLoop.Loop();
   const std::string saved = NamedGroupState("Drums");
-  {
-    VST3Instance plug;
-    ASSERT_NE(loop.mTimer, nullptr);
-    ASSERT_EQ(plug.SetState(saved), kResultOk);
-    // A host may hold a lock across setState that its restartComponent takes again.
-    EXPECT_TRUE(plug.Handler().mRestarts.empty()) << "a call back from inside setState";
-    EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 0.75) << "the host reads the values at once";
-    loop.mTimer->onTimer();
-    EXPECT_EQ(plug.Handler().mRestarts, std::vector<int32>{kParamValuesChanged}) << "from the host's loop, once";
-    loop.mTimer->onTimer();
-    EXPECT_EQ(plug.Handler().mRestarts.size(), 1u);
-  }
-  Bundle().getFactory().setHostContext(nullptr);
+  VST3Instance plug;
+  ASSERT_NE(loop.mTimer, nullptr);
+  ASSERT_EQ(plug.SetState(saved), kResultOk);
+  // A host may hold a lock across setState that its restartComponent takes again.
+  EXPECT_TRUE(plug.Handler().mRestarts.empty()) << "a call back from inside setState";
+  EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 0.75) << "the host reads the values at once";
+  loop.mTimer->onTimer();
+  EXPECT_EQ(plug.Handler().mRestarts, std::vector<int32>{kParamValuesChanged}) << "from the host's loop, once";
+  loop.mTimer->onTimer();
+  EXPECT_EQ(plug.Handler().mRestarts.size(), 1u);
 }
 
 TEST(VST3NoRunLoop, TheIdleWorkRunsWithoutALoopOrAWindow)

@@ -154,6 +154,16 @@ std::vector<std::pair<ParamID, ParamValue>> ReadChanges(IParameterChanges& chang
   return values;
 }
 
+FactoryRunLoop::FactoryRunLoop()
+{
+  Bundle().getFactory().setHostContext(&mLoop);
+}
+
+FactoryRunLoop::~FactoryRunLoop()
+{
+  Bundle().getFactory().setHostContext(nullptr);
+}
+
 std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool playing, IParameterChanges* in)
 {
   constexpr int32 kFrames = 480;

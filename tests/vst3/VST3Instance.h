@@ -96,6 +96,22 @@ public:
   Linux::TimerInterval mIntervalMs = 0;
 };
 
+/** A host's loop lent to the bundle's factory, as a host does at start, while this lives; taken back at
+    the end, also when the test fails, so that the tests after it find a factory without one. */
+class FactoryRunLoop
+{
+public:
+  FactoryRunLoop();
+  ~FactoryRunLoop();
+  FactoryRunLoop(const FactoryRunLoop&) = delete;
+  FactoryRunLoop& operator=(const FactoryRunLoop&) = delete;
+
+  ManualRunLoop& Loop() { return mLoop; }
+
+private:
+  ManualRunLoop mLoop;
+};
+
 /** What a host hands to process() for one block: one input and one output bus over these channel
     buffers, realtime mode, a playing transport. The fields stay the caller's to change. */
 template <typename Sample>

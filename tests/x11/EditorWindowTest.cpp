@@ -4,27 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "components/ZCaptionControl.h"
 #include "host/PluginHost.h"
-#include "host/Snapshot.h"
 #include "igraphics/IGraphics.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
-#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "support/AllocationCounter.h"
+#include "support/WaitUntil.h"
 #include "tests/vst3/VST3Instance.h"
 #include "tests/x11/EditorHost.h"
+#include "tests/x11/OffscreenWindow.h"
 #include "tests/x11/XSession.h"
 
 namespace x11_test
@@ -33,46 +35,11 @@ namespace
 {
 
 using namespace Steinberg::Vst;
+using vst3_test::LoudBlock;
 using vst3_test::VST3Instance;
 using iplug::igraphics::CairoSurfacePtr;
 
-const std::string kOutputDir = ZQ_TEST_OUTPUT_DIR;
 constexpr Rgb kAmber{255, 205, 67};
-
-std::string OutputPath(const std::string& name)
-{
-  return (std::filesystem::path(kOutputDir) / name).string();
-}
-
-/** The local build's window drawn off-screen at a scale, after `prepare` had the open window. */
-CairoSurfacePtr OffscreenWindow(const std::string& name, double scale,
-                                const std::function<void(ZorvekQuindrelle&)>& prepare = nullptr)
-{
-  PluginHost host;
-  std::string error;
-  EXPECT_TRUE(OpenSnapshotWindow(host.Plug(), scale, error)) << error;
-  if (prepare)
-    prepare(host.Plug());
-  const std::string path = OutputPath(name);
-  EXPECT_TRUE(WriteSnapshot(host.Plug(), path, error)) << error;
-  return LoadPng(path);
-}
-
-/** One block of a loud sine with the transport playing or stopped; the values the plug-in changed itself. */
-std::vector<std::pair<ParamID, ParamValue>> ProcessBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr)
-{
-  constexpr int32 kFrames = 480;
-  std::vector<double> left(kFrames), right(kFrames), outL(kFrames), outR(kFrames);
-  for (int32 i = 0; i < kFrames; ++i)
-    left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
-  vst3_test::HostBlock<double> block({left.data(), right.data()}, {outL.data(), outR.data()}, kFrames);
-  block.context.state = playing ? ProcessContext::kPlaying : 0;
-  vst3_test::BlockChanges out;
-  block.data.inputParameterChanges = in;
-  block.data.outputParameterChanges = out.Get();
-  EXPECT_EQ(plug.Processor().process(block.data), kResultOk);
-  return vst3_test::ReadChanges(*out.Get());
-}
 
 /** Our host, a VST3 instance of the bundle and its editor in a window on a private X server. Whatever the
     tests wait for, they wait for it to be seen (a value, a window's size, the pixels), never for a time. */
@@ -232,8 +199,8 @@ TEST_F(EditorWindowTest, EscapeAndAClickOutsideDismissTheMenu)
 TEST_F(EditorWindowTest, TheNameBoxTakesATypedName)
 {
   const std::string name = "Bühne 7";
-  CairoSurfacePtr offscreen = OffscreenWindow("x11-name-box-offscreen.png", 1., [&name](ZorvekQuindrelle& plug) {
-    dynamic_cast<ZCaptionControl*>(plug.GetUI()->GetControlWithTag(kCtrlTagInstanceName))->SetText(name.c_str());
+  CairoSurfacePtr offscreen = OffscreenWindow("x11-name-box-offscreen.png", 1., [&name](PluginHost& host) {
+    dynamic_cast<ZCaptionControl*>(host.Plug().GetUI()->GetControlWithTag(kCtrlTagInstanceName))->SetText(name.c_str());
   });
   // A layout with a key for ü: otherwise xdotool maps one for the moment of the key press, and a
   // window that reads the press after the mapping is undone (a loaded machine) sees another letter.
@@ -332,8 +299,8 @@ TEST_F(EditorWindowTest, TheContentScaleStaysWithinTheSizeLimits)
 }
 
 /** A stand-in for zenity, first on PATH: it writes its process id and each argument it got on a line
-    of its own, waits as long as it was told, and answers with the path it was given, or cancels (status
-    1) when that is empty. */
+    of its own, waits for the test's word when told to (for a minute at most), and answers with the path
+    it was given, or cancels (status 1) when that is empty. */
 class FakeDialogProgram
 {
 public:
@@ -344,10 +311,14 @@ public:
     std::ofstream(mDir / "zenity") << "#!/bin/sh\n"
                                      "echo $$ > \"$ZQ_FAKE_DIALOG_PID\"\n"
                                      "printf '%s\\n' \"$@\" > \"$ZQ_FAKE_DIALOG_ARGS\"\n"
-                                     "sleep \"$ZQ_FAKE_DIALOG_DELAY\"\n"
+                                     // In the foreground, so that it stays in the group the window ends.
+                                     "[ -z \"$ZQ_FAKE_DIALOG_GATE\" ] || "
+                                     "timeout --foreground 60 cat \"$ZQ_FAKE_DIALOG_GATE\" > /dev/null\n"
                                      "[ -n \"$ZQ_FAKE_DIALOG_ANSWER\" ] || exit 1\n"
                                      "printf '%s\\n' \"$ZQ_FAKE_DIALOG_ANSWER\"\n";
     std::filesystem::permissions(mDir / "zenity", std::filesystem::perms::owner_all);
+    if (mkfifo((mDir / "gate").c_str(), 0600) != 0)
+      throw std::runtime_error("cannot make the fake dialog's gate");
     mOldPath = std::getenv("PATH");
     setenv("PATH", (mDir.string() + ":" + mOldPath).c_str(), 1);
     setenv("ZQ_FAKE_DIALOG_ARGS", (mDir / "args").c_str(), 1);
@@ -356,15 +327,31 @@ public:
   ~FakeDialogProgram()
   {
     setenv("PATH", mOldPath.c_str(), 1);
+    unsetenv("ZQ_FAKE_DIALOG_GATE");
     std::filesystem::remove_all(mDir);
   }
-  /** The next dialog answers with the path (empty: Cancel) after that many seconds. */
-  void Answer(const std::string& path, int delaySeconds = 0)
+  /** The next dialog answers with the path (empty: Cancel) at once. */
+  void Answer(const std::string& path)
   {
     std::filesystem::remove(mDir / "pid");
     std::filesystem::remove(mDir / "args");
     setenv("ZQ_FAKE_DIALOG_ANSWER", path.c_str(), 1);
-    setenv("ZQ_FAKE_DIALOG_DELAY", std::to_string(delaySeconds).c_str(), 1);
+    unsetenv("ZQ_FAKE_DIALOG_GATE");
+  }
+  /** The next dialog answers with the path once Release lets it. */
+  void AnswerWhenReleased(const std::string& path)
+  {
+    Answer(path);
+    setenv("ZQ_FAKE_DIALOG_GATE", (mDir / "gate").c_str(), 1);
+  }
+  /** Lets a dialog that waits for it answer; false while none is waiting yet. */
+  bool Release() const
+  {
+    const int gate = open((mDir / "gate").c_str(), O_WRONLY | O_NONBLOCK);
+    if (gate < 0)
+      return false;
+    close(gate);
+    return true;
   }
   std::vector<std::string> Arguments() const
   {
@@ -437,12 +424,15 @@ TEST_F(DesktopFileDialogTest, TheHostsLoopRunsOnWhileTheDialogIsOpen)
   CountingTimer hostTimer;
   mLoop.registerTimer(&hostTimer, 10);
   const std::string chosen = (mDialog.Dir() / "slow.fxp").string();
-  mDialog.Answer(chosen, 2);
+  mDialog.AnswerWhenReleased(chosen);
   Xdo({"mousemove", "694", "562", "click", "1"});
-  const int ticksAtClick = hostTimer.mTicks;
+  ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Pid() > 0; })) << "no dialog";
+  // A host held inside the click would see no tick until the dialog gave up waiting.
+  const int ticksAtOpen = hostTimer.mTicks;
+  EXPECT_TRUE(mLoop.RunUntil([&] { return hostTimer.mTicks - ticksAtOpen >= 20; }, 30000));
+  EXPECT_FALSE(mDialog.Reaped()) << "the host's timer stopped while the dialog was open";
+  ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Release(); }));
   ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Reaped(); }));
-  // About 200 while the dialog waits its two seconds; a host held inside the click would see none.
-  EXPECT_GE(hostTimer.mTicks - ticksAtClick, 20) << "the host's timer stopped while the dialog was open";
   EXPECT_EQ(std::filesystem::file_size(chosen), 128u) << "the answer completes the save";
   mLoop.unregisterTimer(&hostTimer);
 }
@@ -450,7 +440,7 @@ TEST_F(DesktopFileDialogTest, TheHostsLoopRunsOnWhileTheDialogIsOpen)
 TEST_F(DesktopFileDialogTest, ClosingTheWindowWithTheDialogOpenEndsTheDialog)
 {
   const std::string never = (mDialog.Dir() / "never.fxp").string();
-  mDialog.Answer(never, 60);
+  mDialog.AnswerWhenReleased(never);
   Xdo({"mousemove", "694", "562", "click", "1"});
   ASSERT_TRUE(mLoop.RunUntil([this] { return mDialog.Pid() > 0; }));
   mWindow.reset();
@@ -458,7 +448,7 @@ TEST_F(DesktopFileDialogTest, ClosingTheWindowWithTheDialogOpenEndsTheDialog)
   EXPECT_FALSE(std::filesystem::exists(never));
   // The instance plays on, and its window opens again.
   ASSERT_EQ(mPlug->Prepare(48000., 480, 2), kResultOk);
-  ProcessBlock(*mPlug, true);
+  LoudBlock(*mPlug, true);
   OpenEditor();
   EXPECT_NE(mWindow->EditorChild(), 0u);
 }
@@ -558,12 +548,13 @@ TEST(EditorHostSample, ShowsTheEditorAsOurHostDoes)
   Program host({ZQ_EDITORHOST, ZQ_VST3_BUNDLE_PATH});
   // The host's window shows first; the editor inside it a moment later.
   unsigned long editor = 0;
-  for (int i = 0; i < 200 && !editor && !host.Finished(); ++i)
-  {
-    usleep(50000);
-    if (const unsigned long window = FindTopLevel(800, 600); window && IsShown(InnermostChild(window)))
-      editor = InnermostChild(window);
-  }
+  test_support::WaitUntil(
+    [&] {
+      if (const unsigned long window = FindTopLevel(800, 600); window && IsShown(InnermostChild(window)))
+        editor = InnermostChild(window);
+      return editor != 0 || host.Finished();
+    },
+    test_support::kPatience, [] { usleep(50000); });
   ASSERT_NE(editor, 0u) << "no 800 x 600 editor window appeared";
   CairoSurfacePtr offscreen = OffscreenWindow("x11-editorhost-offscreen.png", 1.);
   CairoSurfacePtr screen = ScreenshotWhen(
@@ -612,21 +603,21 @@ TEST(EditorWindowLifetime, TheIdleTimerRunsOnWithTheWindowClosed)
   // Automatic gain on, with the transport playing: it moves "Input Gain" block after block.
   vst3_test::BlockChanges autoGainOn;
   autoGainOn.Set(kAutoGain, 1.);
-  ProcessBlock(plug, true, autoGainOn.Get());
+  LoudBlock(plug, true, autoGainOn.Get());
   { // The host hands its loop to the window only.
     EditorWindow window(plug.Controller(), loop);
     ASSERT_TRUE(loop.Settle());
   }
-  ProcessBlock(plug, true);
+  LoudBlock(plug, true);
   // Idle ticks see the transport playing.
   ASSERT_TRUE(loop.Settle());
   EXPECT_EQ(plug.Controller().getParamNormalized(kAutoGain), 1.) << "on while the transport runs";
   // The transport stops: the next idle tick, with no window, switches automatic gain off.
-  ProcessBlock(plug, false);
+  LoudBlock(plug, false);
   ASSERT_TRUE(loop.Settle());
   const std::vector<std::pair<ParamID, ParamValue>> off = {{kAutoGain, 0.}};
-  EXPECT_EQ(ProcessBlock(plug, false), off) << "the host hears that automatic gain went off";
-  EXPECT_TRUE(ProcessBlock(plug, false).empty()) << "automatic gain still moves the input gain";
+  EXPECT_EQ(LoudBlock(plug, false), off) << "the host hears that automatic gain went off";
+  EXPECT_TRUE(LoudBlock(plug, false).empty()) << "automatic gain still moves the input gain";
 }
 
 TEST(EditorWindowLifetime, AFailureWhileTheWindowOpensLeavesNoHalfOpenWindow)
@@ -645,7 +636,7 @@ TEST(EditorWindowLifetime, AFailureWhileTheWindowOpensLeavesNoHalfOpenWindow)
   EXPECT_EQ(window.EditorChild(), 0u);
   EXPECT_EQ(loop.NumEventHandlers(), 0u);
   EXPECT_EQ(ClientsAndFiles(), before) << "X clients and open files";
-  ProcessBlock(plug, true);
+  LoudBlock(plug, true);
   // Nothing of the failed window stays open: the next attempt opens it.
   EXPECT_EQ(window.Attach(), kResultOk);
   EXPECT_NE(window.EditorChild(), 0u);
@@ -676,7 +667,7 @@ TEST(EditorConnection, AWindowDestroyedUnderTheEditorOrAKilledConnectionClosesIt
     {
       // A loud block moves the meter; the next frame copies it onto a window that no longer exists
       // (BadDrawable), as in a host that draws before it reads.
-      ProcessBlock(plug, true);
+      LoudBlock(plug, true);
       window.DestroyWindow();
       loop.FireTimers();
     }
@@ -684,7 +675,7 @@ TEST(EditorConnection, AWindowDestroyedUnderTheEditorOrAKilledConnectionClosesIt
     EXPECT_EQ(loop.NumTimers(), 1u) << "only the idle clock stays on the loop";
     EXPECT_EQ(host.Errors(), hostErrors + 1) << "an error of the editor's connection reached the host's handler";
     EXPECT_EQ(host.IOErrors(), 0);
-    ProcessBlock(plug, true);
+    LoudBlock(plug, true);
     // The instance's window opens again in a new view.
     EditorWindow again(plug.Controller(), loop);
     EXPECT_NE(again.EditorChild(), 0u);

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/WaitUntil.h"
+
 extern char** environ;
 
 namespace x11_test
@@ -178,13 +180,13 @@ CairoSurfacePtr Screenshot(unsigned long window, const std::string& pngPath)
 CairoSurfacePtr ScreenshotWhen(unsigned long window, const std::function<bool(CairoSurfacePtr&)>& condition,
                                const std::function<void()>& pause, const std::string& pngPath)
 {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  CairoSurfacePtr shot = Screenshot(window);
-  while (!condition(shot) && std::chrono::steady_clock::now() < until)
-  {
-    pause();
-    shot = Screenshot(window);
-  }
+  CairoSurfacePtr shot;
+  test_support::WaitUntil(
+    [&] {
+      shot = Screenshot(window);
+      return condition(shot);
+    },
+    std::chrono::seconds(10), pause);
   if (!pngPath.empty())
     cairo_surface_write_to_png(shot.get(), pngPath.c_str());
   return shot;
