@@ -460,7 +460,42 @@ TEST(EditorHooks, MessagesThatDoNotFitTheirTagChangeNothingAndAnswerTrue)
     EXPECT_FALSE(plug->GetExchange().mSharingChanged.exchange(false)) << c.what;
     EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
   }
+  EXPECT_EQ(plug->GetNumHostStateNotifications(), 0) << "the host heard of a change";
   std::filesystem::remove_all(dir);
+}
+
+TEST(EditorHooks, EditsBeyondTheParametersTellTheHostItsProjectChanged)
+{
+  const std::string nineNames("a\0Drums\0c\0d\0e\0f\0g\0h\0i\0", 22);
+  const std::string name("Snare top", 10);
+  const uint8_t on = 1;
+  const uint8_t off = 0;
+  struct Case
+  {
+    const char* what;
+    int msgTag;
+    int ctrlTag;
+    const void* data;
+    int size;
+  };
+  const Case cases[] = {
+    {"a group renamed", kMsgTagShareInGroup, kGroup, nineNames.data(), static_cast<int>(nineNames.size())},
+    {"a name typed", kMsgTagInstanceName, -1, name.data(), static_cast<int>(name.size())},
+    {"shared in the group", kMsgTagShareInGroup, kMicMode, &on, 1},
+    {"no longer shared in the group", kMsgTagShareInGroup, kMicMode, &off, 1},
+    {"shared with all", kMsgTagShareGlobally, kMicMode, &on, 1},
+    {"no longer shared with all", kMsgTagShareGlobally, kMicMode, &off, 1},
+  };
+  auto plug = MakeInstance();
+  int told = 0;
+  for (const Case& c : cases)
+  {
+    const std::string before = state_test::DocumentText(*plug);
+    EXPECT_TRUE(plug->OnMessage(c.msgTag, c.ctrlTag, c.size, c.data));
+    EXPECT_NE(state_test::DocumentText(*plug), before) << c.what << ": the state did not change";
+    EXPECT_EQ(plug->GetNumHostStateNotifications(), ++told) << c.what;
+  }
+  EXPECT_EQ(plug->GetNumHostPresetNotifications(), 0);
 }
 
 TEST(EditorHooks, MessagesReadTheirTextUpToItsNulAndCutLongNamesOnAWholeCharacter)
@@ -485,4 +520,31 @@ TEST(EditorHooks, MessagesReadTheirTextUpToItsNulAndCutLongNamesOnAWholeCharacte
   EXPECT_TRUE(plug->OnMessage(kMsgTagShareInGroup, kGroup, static_cast<int>(block.size()), block.data()));
   EXPECT_EQ(plug->GetExchange().getGroupName(0), longName.substr(0, 254));
   EXPECT_EQ(plug->GetExchange().getGroupName(8), "n8");
+}
+
+TEST(EditorHooks, ValuesOfAGroupWhoseInstancesAllWentDoNotOverrideARestore)
+{
+  // The state of an instance in group 2 with the Transistor model.
+  std::string saved;
+  {
+    auto writer = MakeInstance();
+    writer->GetParam(kGroup)->Set(2);
+    writer->GetParam(kConsoleType)->Set(kModelTransistor);
+    saved = state_test::DocumentText(*writer);
+  }
+  for (const bool publisherLives : {false, true})
+  {
+    SCOPED_TRACE(publisherLives ? "the publisher lives on" : "the publisher's project was closed");
+    // An instance of group 2 publishes OpAmp for the process-wide "Console Type" from its window.
+    auto publisher = MakeInstance();
+    JoinGroup(*publisher, 2);
+    publisher->SendParameterValueFromUI(kConsoleType, 0.);
+    if (!publisherLives)
+      publisher.reset();
+
+    auto restored = MakeInstance();
+    ASSERT_EQ(restored->RestoreStateDocument(saved), "");
+    restored->HostIdle(); // joins group 2 and reads it
+    EXPECT_EQ(restored->GetParam(kConsoleType)->Value(), publisherLives ? kModelOpAmp : kModelTransistor);
+  }
 }

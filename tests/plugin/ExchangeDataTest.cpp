@@ -318,8 +318,8 @@ TEST(ExchangeData, GroupValuesLiveAsLongAsTheGroupHasAMember)
   };
 
   {
-    // Nobody ever published into group 7.
-    Instance joiner(7);
+    // Nobody ever published into group 8.
+    Instance joiner(8);
     ClearLists(joiner.exchange);
     joiner.exchange.enableParam(kSaturation, false);
     joiner.exchange.read(true);
@@ -330,7 +330,7 @@ TEST(ExchangeData, GroupValuesLiveAsLongAsTheGroupHasAMember)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    ASSERT_LT(group, 7);
+    ASSERT_LT(group, 8);
     auto a = std::make_unique<Instance>(group);
     auto b = std::make_unique<Instance>(group);
     a->exchange.enableParam(kSaturation, false);

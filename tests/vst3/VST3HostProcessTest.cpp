@@ -110,6 +110,74 @@ TEST(VST3HostLoop, AStateLoadCallsTheHostBackOnlyFromItsLoopAfterTheCall)
   EXPECT_EQ(plug.Handler().mRestarts.size(), 1u);
 }
 
+TEST(VST3HostLoop, ThePlugInsOwnChangesReachTheHostAsItsEditsFromItsLoopOnly)
+{
+  FactoryRunLoop factoryLoop;
+  ManualRunLoop& loop = factoryLoop.Loop();
+  VST3Instance plug;
+  ASSERT_EQ(plug.Prepare(48000., 480, 2), kResultOk);
+  BlockChanges autoGainOn;
+  autoGainOn.Set(kAutoGain, 1.);
+  // Automatic gain moves "Input Gain" block after block; the host hears of it neither from the audio
+  // thread nor in the blocks' output changes beside the edits.
+  EXPECT_TRUE(LoudBlock(plug, true, autoGainOn.Get()).empty());
+  for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(LoudBlock(plug, true).empty());
+  EXPECT_TRUE(plug.Handler().mEdits.empty());
+
+  loop.mTimer->onTimer();
+  EXPECT_EQ(plug.Handler().Calls(kInputGain), "bpe") << "one edit of the controller's own";
+  const auto performed = [&plug](ParamID tag) {
+    const auto& edits = plug.Handler().mEdits;
+    return std::find_if(edits.rbegin(), edits.rend(), [tag](const auto& e) { return e.mCall == 'p' && e.mTag == tag; })->mValue;
+  };
+  EXPECT_EQ(performed(kInputGain), plug.Controller().getParamNormalized(kInputGain));
+  EXPECT_NE(performed(kInputGain), 0.5) << "automatic gain left the input gain at 0 dB";
+  const size_t told = plug.Handler().mEdits.size();
+  loop.mTimer->onTimer();
+  EXPECT_EQ(plug.Handler().mEdits.size(), told) << "a change told twice";
+
+  // The transport stops: the next tick switches automatic gain off and tells the host so.
+  EXPECT_TRUE(LoudBlock(plug, false).empty());
+  loop.mTimer->onTimer();
+  EXPECT_EQ(plug.Handler().Calls(kAutoGain), "bpe");
+  EXPECT_EQ(performed(kAutoGain), 0.);
+  EXPECT_EQ(plug.Controller().getParamNormalized(kAutoGain), 0.);
+  EXPECT_TRUE(LoudBlock(plug, false).empty());
+  EXPECT_EQ(plug.Handler().mCallsOffMainThread.load(), 0);
+  EXPECT_TRUE(plug.Handler().mRestarts.empty());
+}
+
+TEST(VST3Lifetime, InstancesReleasedWithoutTerminateOrOnTwoThreadsAtOnceEndCleanly)
+{
+  // No loop is lent, so the idle clock ticks on a thread of its own all along: a tick on an instance
+  // that is half torn down crashes, or shows in the sanitizer builds.
+  const VST3::Hosting::PluginFactory factory = Bundle().getFactory();
+  const auto rounds = [&factory](int n) {
+    for (int i = 0; i < n; ++i)
+    {
+      IPtr<IComponent> component = factory.createInstance<IComponent>(factory.classInfos().front().ID());
+      ASSERT_TRUE(component);
+      ASSERT_EQ(component->initialize(nullptr), kResultOk);
+      switch (i % 3)
+      {
+        case 0: // released without terminate
+          break;
+        case 1:
+          ASSERT_EQ(component->setActive(true), kResultOk);
+          EXPECT_EQ(component->terminate(), kResultFalse) << "refused while active";
+          break;
+        default:
+          EXPECT_EQ(component->terminate(), kResultOk);
+          break;
+      }
+    }
+  };
+  std::thread other(rounds, 300);
+  rounds(300);
+  other.join();
+}
+
 TEST(VST3NoRunLoop, TheIdleWorkRunsWithoutALoopOrAWindow)
 {
   TwoInstancesWithoutALoop host;
@@ -211,6 +279,8 @@ TEST(VST3Boundary, NoExceptionLeavesThePlugInAndTheInstanceKeepsWorking)
   const VST3::Hosting::PluginFactory factory = Bundle().getFactory();
   IPtr<IComponent> component = factory.createInstance<IComponent>(factory.classInfos().front().ID());
   ASSERT_TRUE(component);
+  // Each failure is reported once on standard error, with the call and the exception's text.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(component->initialize(static_cast<IHostApplication*>(&throwing)), kInternalError);
   ASSERT_EQ(component->initialize(nullptr), kResultOk) << "a failed initialize leaves the instance as it was";
   IPtr<IEditController> controller = U::cast<IEditController>(component);
@@ -222,10 +292,10 @@ TEST(VST3Boundary, NoExceptionLeavesThePlugInAndTheInstanceKeepsWorking)
     const char* call;
     std::function<tresult()> make;
   } calls[] = {
-    {"getState", [&] { return component->getState(&throwing); }},
-    {"setState", [&] { return component->setState(&throwing); }},
-    {"setChannelContextInfos", [&] { return listener->setChannelContextInfos(&throwing); }},
-    {"getParameterInfo without memory",
+    {"getState failed: write", [&] { return component->getState(&throwing); }},
+    {"setState failed: read", [&] { return component->setState(&throwing); }},
+    {"setChannelContextInfos failed: getString", [&] { return listener->setChannelContextInfos(&throwing); }},
+    {"getParameterInfo failed: std::bad_alloc",
      [&] {
        ParameterInfo info{};
        allocation_counter::FailAllocationsFromSizeOnThisThread(1);
@@ -236,6 +306,14 @@ TEST(VST3Boundary, NoExceptionLeavesThePlugInAndTheInstanceKeepsWorking)
   };
   for (const auto& call : calls)
     EXPECT_EQ(call.make(), kInternalError) << call.call;
+  const std::string reports = testing::internal::GetCapturedStderr();
+  for (const char* report : {"initialize failed: getName", "getState failed: write", "setState failed: read",
+                             "setChannelContextInfos failed: getString", "getParameterInfo failed: std::bad_alloc"})
+  {
+    const std::string line = "ZQuindrelle: " + std::string(report) + "\n";
+    EXPECT_NE(reports.find(line), std::string::npos) << reports;
+    EXPECT_EQ(reports.find(line), reports.rfind(line)) << "reported twice: " << report;
+  }
 
   MemoryStream saved;
   ASSERT_EQ(component->getState(&saved), kResultOk);

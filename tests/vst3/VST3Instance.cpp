@@ -56,6 +56,17 @@ int RecordingHandler::Count(int32 flag) const
   return n;
 }
 
+std::string RecordingHandler::Calls(ParamID tag) const
+{
+  std::string calls;
+  for (const Edit& edit : mEdits)
+  {
+    if (edit.mTag == tag)
+      calls += edit.mCall;
+  }
+  return calls;
+}
+
 VST3Instance::VST3Instance(unsigned toleranceSeed)
 {
   const VST3::Hosting::PluginFactory factory = Bundle().getFactory();

@@ -30,7 +30,7 @@ using namespace Steinberg::Vst;
 VST3::Hosting::Module& Bundle();
 
 /** Records what the plug-in asks of its host, on the host's main thread: the thread that made it. */
-class RecordingHandler : public U::ImplementsNonDestroyable<U::Directly<IComponentHandler>>
+class RecordingHandler : public U::ImplementsNonDestroyable<U::Directly<IComponentHandler, IComponentHandler2>>
 {
 public:
   /** One call of the edit protocol: 'b'egin, 'p'erform (with its value) or 'e'nd. */
@@ -48,11 +48,19 @@ public:
   }
   tresult PLUGIN_API endEdit(ParamID tag) override { return Record([&] { mEdits.push_back({'e', tag, 0.}); }); }
   tresult PLUGIN_API restartComponent(int32 flags) override { return Record([&] { mRestarts.push_back(flags); }); }
+  tresult PLUGIN_API setDirty(TBool state) override { return Record([&] { mDirtyMarks += state ? 1 : 0; }); }
+  tresult PLUGIN_API requestOpenEditor(FIDString) override { return kNotImplemented; }
+  tresult PLUGIN_API startGroupEdit() override { return kNotImplemented; }
+  tresult PLUGIN_API finishGroupEdit() override { return kNotImplemented; }
 
   int Count(int32 flag) const;
 
+  /** The calls of the edit protocol on one parameter, as their letters in order ("bpe"). */
+  std::string Calls(ParamID tag) const;
+
   std::vector<int32> mRestarts;
   std::vector<Edit> mEdits;
+  int mDirtyMarks = 0; // setDirty(true)
   /** Calls from any other thread, counted only: a host's handler is not made for them. */
   std::atomic<int> mCallsOffMainThread{0};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -125,20 +126,52 @@ TEST_F(EditorWindowTest, DraggingTheInputKnobUpNinetySixPixelsGivesPlusTwentyDb)
   Xdo({"mousemove", "96", "192", "mousedown", "1", "mousemove", "96", "96", "mouseup", "1"});
   mLoop.RunUntil([this] { return PlainValue(kInputGain) == 20.; });
   EXPECT_DOUBLE_EQ(PlainValue(kInputGain), 20.);
-  // The gesture reached the host as one edit, ending at the top of the range.
+  ASSERT_TRUE(mLoop.Settle());
+  // The gesture reached the host as one edit, ending at the top of the range; the output gain that the
+  // link moved, as one edit of the plug-in's own that lasts as long as the gesture (a host recording in
+  // touch mode writes it all along).
   const auto& edits = mPlug->Handler().mEdits;
-  std::string calls;
-  for (const auto& edit : edits)
+  for (const ParamID tag : {ParamID(kInputGain), ParamID(kOutputGain)})
   {
-    if (edit.mTag == kInputGain)
-      calls += edit.mCall;
+    const std::string calls = mPlug->Handler().Calls(tag);
+    ASSERT_FALSE(calls.empty()) << tag;
+    EXPECT_EQ(calls.front(), 'b') << tag;
+    EXPECT_EQ(calls.back(), 'e') << tag;
+    EXPECT_EQ(calls.find_first_not_of('p', 1), calls.size() - 1) << tag << ": " << calls;
+    const auto last = std::find_if(edits.rbegin(), edits.rend(), [tag](const auto& e) { return e.mCall == 'p' && e.mTag == tag; });
+    EXPECT_DOUBLE_EQ(last->mValue, tag == kInputGain ? 1. : 0.) << tag;
   }
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(), 'b');
-  EXPECT_EQ(calls.back(), 'e');
-  EXPECT_EQ(calls.find_first_not_of('p', 1), calls.size() - 1) << calls;
-  const auto last = std::find_if(edits.rbegin(), edits.rend(), [](const auto& e) { return e.mCall == 'p' && e.mTag == kInputGain; });
-  EXPECT_DOUBLE_EQ(last->mValue, 1.);
+  const auto position = [&edits](char call, ParamID tag) {
+    return std::find_if(edits.begin(), edits.end(), [&](const auto& e) { return e.mCall == call && e.mTag == tag; }) - edits.begin();
+  };
+  EXPECT_LT(position('b', kInputGain), position('b', kOutputGain));
+  EXPECT_LT(position('e', kInputGain), position('e', kOutputGain));
+  EXPECT_EQ(mPlug->Handler().mCallsOffMainThread.load(), 0);
+}
+
+TEST_F(EditorWindowTest, AChoiceInTheConsoleTypeMenuLeavesNothingOfTheMenuBehind)
+{
+  CairoSurfacePtr offscreen =
+    OffscreenWindow("x11-console-menu-offscreen.png", 1., [](PluginHost& host) {
+      host.Plug().GetParam(kConsoleType)->Set(2.);
+      host.Plug().SendParameterValueFromDelegate(kConsoleType, 2., false);
+    });
+  CairoSurfacePtr before = Shot();
+  // The menu hangs below the field, its last row below the name box, over the bare background.
+  Xdo({"mousemove", "508", "228", "click", "1"});
+  const auto menuShown = [&before](CairoSurfacePtr& s) { return CountDifferentPixels(before, s, 458, 300, 578, 322) > 0; };
+  CairoSurfacePtr menu = ShotWhen(menuShown);
+  ASSERT_TRUE(menuShown(menu)) << "no menu below the field";
+  // "Tube" is its third row, pointed at and then clicked, as a hand does (a click that comes with the
+  // pointer's move is drawn together with the highlighted row). The pointer stays where the row was, over
+  // no control: leaving the window would have all of it drawn again.
+  Xdo({"mousemove", "520", "307"});
+  Xdo({"click", "1"});
+  ASSERT_TRUE(mLoop.RunUntil([this] { return PlainValue(kConsoleType) == 2.; })) << "Tube not chosen";
+  CairoSurfacePtr after = ShotWhen(
+    [&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen, 440, 200, 620, 340) == 0; }, "x11-console-menu.png");
+  EXPECT_EQ(CountDifferentPixels(after, offscreen, 440, 200, 620, 340), 0)
+    << "see " << OutputPath("x11-console-menu.png") << " and " << OutputPath("x11-console-menu-offscreen.png");
 }
 
 TEST_F(EditorWindowTest, TheShareMenuSendsTheKnobToTheGroupAndItsLightTurnsAmber)
@@ -161,8 +194,10 @@ TEST_F(EditorWindowTest, TheShareMenuSendsTheKnobToTheGroupAndItsLightTurnsAmber
   }, "x11-share-amber.png");
   EXPECT_TRUE(PixelAt(after, 96, 281) == kAmber);
   EXPECT_EQ(CountDifferentPixels(before, after, 96, 192, 216, 244), 0) << "the menu is gone";
-  // The core put the parameter in the group list: its idle refresh keeps the light amber.
+  // The core put the parameter in the group list: its idle refresh keeps the light amber, and the host
+  // counts its project as modified.
   ASSERT_TRUE(mLoop.Settle());
+  EXPECT_EQ(mPlug->Handler().mDirtyMarks, 1);
   CairoSurfacePtr later = Shot();
   EXPECT_TRUE(PixelAt(later, 96, 281) == kAmber);
 
@@ -214,8 +249,10 @@ TEST_F(EditorWindowTest, TheNameBoxTakesATypedName)
     [&offscreen](CairoSurfacePtr& s) { return CountDifferentPixels(s, offscreen, 458, 259, 608, 299) == 0; }, "x11-name-box.png");
   EXPECT_EQ(CountDifferentPixels(screen, offscreen, 458, 259, 608, 299), 0)
     << "see " << OutputPath("x11-name-box.png") << " and " << OutputPath("x11-name-box-offscreen.png");
-  // The core took it as the instance's name: it is in the state.
+  // The core took it as the instance's name: it is in the state, and the host counts its project as
+  // modified.
   EXPECT_NE(mPlug->GetState().find("\"instanceName\":\"" + name + "\""), std::string::npos);
+  EXPECT_TRUE(mLoop.RunUntil([this] { return mPlug->Handler().mDirtyMarks > 0; })) << "no setDirty";
 }
 
 TEST_F(EditorWindowTest, EscapeCancelsTheNameBox)
@@ -532,8 +569,13 @@ TEST_F(PathFieldTest, ASaveThatFailsSaysSoInAMessageBox)
   // A folder that is a plain file: nobody can write there, not even root.
   std::ofstream(mHome / "plain") << "x";
   SaveAs("~/plain/x", 0);
-  // Its one button, "OK", in amber at the lower right of the box.
-  const auto messageShown = [](CairoSurfacePtr& s) { return PixelAt(s, 492, 341) == kAmber; };
+  // Its one button, "OK", in amber at the lower right of the box, which is as tall as the reason needs.
+  const auto messageShown = [](CairoSurfacePtr& s) {
+    for (int y = 330; y < 600; ++y)
+      if (PixelAt(s, 492, y) == kAmber)
+        return true;
+    return false;
+  };
   CairoSurfacePtr box = ShotWhen(messageShown, "x11-save-failed.png");
   EXPECT_TRUE(messageShown(box)) << "no message; see " << OutputPath("x11-save-failed.png");
   Xdo({"key", "Return"});
@@ -589,35 +631,55 @@ TEST(EditorWindowLifetime, FiftyOpeningsAndClosingsLeaveNothingBehind)
     loop.FireTimers();
   }
   EXPECT_EQ(ClientsAndFiles(), before) << "X clients and open files";
-  // Only the idle clock is left on the loop; the windows' handlers and frame timers are gone.
+  // Nothing is left on the loop: the windows' handlers and frame timers are gone, and so is the idle
+  // clock, which the loop carried only while a window's view lent it.
   EXPECT_EQ(loop.NumEventHandlers(), 0u);
-  EXPECT_EQ(loop.NumTimers(), 1u);
+  EXPECT_EQ(loop.NumTimers(), 0u);
 }
 
-TEST(EditorWindowLifetime, TheIdleTimerRunsOnWithTheWindowClosed)
+/** Plays, then stops, until the idle work saw both and the host heard that automatic gain went off. */
+bool AutoGainGoesOffAtAStop(VST3Instance& plug)
+{
+  using Clock = std::chrono::steady_clock;
+  return test_support::WaitUntil([&plug] {
+    constexpr auto kTicks = std::chrono::milliseconds(60); // three idle ticks
+    for (const auto playUntil = Clock::now() + kTicks; Clock::now() < playUntil;)
+      LoudBlock(plug, true);
+    for (const auto stopUntil = Clock::now() + kTicks; Clock::now() < stopUntil;)
+    {
+      for (const auto& [tag, value] : LoudBlock(plug, false))
+        if (tag == kAutoGain && value == 0.)
+          return true;
+    }
+    return false;
+  });
+}
+
+TEST(EditorWindowLifetime, AFramesLoopIsUsedOnlyWhileItsViewIsAttached)
 {
   XvfbServer xvfb;
-  RunLoop loop;
   VST3Instance plug;
   ASSERT_EQ(plug.Prepare(48000., 480, 2), kResultOk);
-  // Automatic gain on, with the transport playing: it moves "Input Gain" block after block.
   vst3_test::BlockChanges autoGainOn;
   autoGainOn.Set(kAutoGain, 1.);
   LoudBlock(plug, true, autoGainOn.Get());
-  { // The host hands its loop to the window only.
-    EditorWindow window(plug.Controller(), loop);
-    ASSERT_TRUE(loop.Settle());
+  {
+    // A host whose frame, and the loop it hands out, go with the window.
+    auto loop = std::make_unique<RunLoop>();
+    {
+      EditorWindow window(plug.Controller(), *loop);
+      ASSERT_TRUE(loop->Settle());
+      EXPECT_EQ(loop->NumTimers(), 2u) << "the window's frames and the idle clock";
+    }
+    EXPECT_EQ(loop->NumTimers(), 0u) << "the idle clock stayed on the loop of a view that is gone";
   }
-  LoudBlock(plug, true);
-  // Idle ticks see the transport playing.
-  ASSERT_TRUE(loop.Settle());
-  EXPECT_EQ(plug.Controller().getParamNormalized(kAutoGain), 1.) << "on while the transport runs";
-  // The transport stops: the next idle tick, with no window, switches automatic gain off.
-  LoudBlock(plug, false);
-  ASSERT_TRUE(loop.Settle());
-  const std::vector<std::pair<ParamID, ParamValue>> off = {{kAutoGain, 0.}};
-  EXPECT_EQ(LoudBlock(plug, false), off) << "the host hears that automatic gain went off";
-  EXPECT_TRUE(LoudBlock(plug, false).empty()) << "automatic gain still moves the input gain";
+  // The idle work goes on on a thread of the plug-in's, for this instance and for one made later; the
+  // sanitizer build sees any use of the freed loop, up to the last terminate.
+  EXPECT_TRUE(AutoGainGoesOffAtAStop(plug)) << "no idle tick since the window closed";
+  VST3Instance later;
+  ASSERT_EQ(later.Prepare(48000., 480, 2), kResultOk);
+  LoudBlock(later, true, autoGainOn.Get());
+  EXPECT_TRUE(AutoGainGoesOffAtAStop(later)) << "no idle tick for an instance made after the window closed";
 }
 
 TEST(EditorWindowLifetime, AFailureWhileTheWindowOpensLeavesNoHalfOpenWindow)
@@ -646,7 +708,7 @@ TEST(EditorConnection, AWindowDestroyedUnderTheEditorOrAKilledConnectionClosesIt
 {
   XvfbServer xvfb;
   const HostErrorHandlers host;
-  RunLoop loop; // one for the test: the instances' idle clock keeps the loop it was given
+  RunLoop loop;
   for (const bool killed : {false, true})
   {
     SCOPED_TRACE(killed ? "the editor's connection killed" : "the host's window destroyed before removed()");
@@ -672,7 +734,7 @@ TEST(EditorConnection, AWindowDestroyedUnderTheEditorOrAKilledConnectionClosesIt
       loop.FireTimers();
     }
     EXPECT_TRUE(loop.RunUntil([&loop] { return loop.NumEventHandlers() == 0; })) << "the editor's window is still open";
-    EXPECT_EQ(loop.NumTimers(), 1u) << "only the idle clock stays on the loop";
+    EXPECT_EQ(loop.NumTimers(), 0u) << "a timer of the closed window's stays on the loop";
     EXPECT_EQ(host.Errors(), hostErrors + 1) << "an error of the editor's connection reached the host's handler";
     EXPECT_EQ(host.IOErrors(), 0);
     LoudBlock(plug, true);
