@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/SignalBlock.h"
+#include "host/SndfileReason.h"
 
 namespace
 {
@@ -232,13 +233,7 @@ std::string AudioFileReader::Name() const
 
 std::string AudioFileReader::FailureText(int64_t framesGood) const
 {
-  // "Error : flac decoder lost sync." reads "flac decoder lost sync" after our own words.
-  std::string reason = sf_strerror(mFile);
-  const size_t colon = reason.find(" : ");
-  if (colon != std::string::npos)
-    reason.erase(0, colon + 3);
-  if (!reason.empty() && reason.back() == '.')
-    reason.pop_back();
+  const std::string reason = SndfileReason(mFile);
   const std::string what = sf_error(mFile) == SF_ERR_SYSTEM ? "read error" : "decoder error";
   const std::string of = mAnnouncedFrames > 0 ? " of " + std::to_string(mAnnouncedFrames) : "";
   return "cannot read " + Name() + ": " + what + " after " + std::to_string(framesGood) + of + " frames (" + reason +

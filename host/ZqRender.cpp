@@ -142,9 +142,15 @@ private:
 
   static bool Failed(const Item& item, std::string& error)
   {
-    // The reason may name the temporary file, which the user never sees.
-    const bool namesTemp = error.find(item.file.TempPath()) != std::string::npos;
-    error = "cannot write " + item.what + " '" + item.target + "'" + (namesTemp ? "" : ": " + error);
+    // The reason may name the temporary file, which the user never sees: only what follows its name stays.
+    std::string reason = error;
+    if (error.find(item.file.TempPath()) != std::string::npos)
+    {
+      const std::string named = "'" + item.file.TempPath() + "': ";
+      const size_t at = error.find(named);
+      reason = at == std::string::npos ? "" : error.substr(at + named.size());
+    }
+    error = "cannot write " + item.what + " '" + item.target + "'" + (reason.empty() ? "" : ": " + reason);
     return false;
   }
 

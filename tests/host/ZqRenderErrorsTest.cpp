@@ -198,24 +198,29 @@ TEST(ZqRenderErrors, OutputThatCannotBeWrittenLeavesNoFile)
   TempDir files;
   WriteSound(files / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Sine(480, 0.25, 1));
   WriteSound(files / "fast.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 768000, 1, Sine(4800, 0.25, 1, 997., 768000));
+  WriteSound(files / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(48000, 0.25));
   struct Case
   {
     std::string input;
     std::string output;
     std::string says;
+    rlim_t fileSizeBytes = RLIM_INFINITY;
   };
   const Case cases[] = {
     {"fast.wav", "out.flac", "768000 Hz"},    // FLAC holds no such rate
     {"in.wav", "no-folder/out.wav", "no folder"},
     {"in.wav", "taken.wav", "folder"},        // a folder has the output's name
+    // Beyond the limit the kernel sends SIGXFSZ, whose default would end the run with both files pending.
+    {"long.wav", "out.wav", "'out.wav': File too large", 64 << 10},
+    {"long.wav", "out.wav", "'saved.json': File too large", 512}, // the state file's write fails first
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.output);
     TempDir dir;
     std::filesystem::create_directory(dir / "taken.wav");
-    const RunResult result =
-      RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), c.output});
+    const RunResult result = RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), c.output},
+                                        {.fileSizeBytes = c.fileSizeBytes});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"taken.wav"});
@@ -230,7 +235,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
   WriteSound(source / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(480000, 0.25));
   const std::string head = ReadText(source / "long.wav").substr(0, 40000); // the header and 0.2 s, within a pipe's buffer
 
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1})
   {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;

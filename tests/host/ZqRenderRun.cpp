@@ -61,9 +61,11 @@ int StartProgram(const std::filesystem::path& dir, const std::vector<std::string
     const int err = setup.stderrFd >= 0 ? setup.stderrFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const rlimit noCore{0, 0};
     const rlimit addressSpace{setup.addressSpaceBytes, setup.addressSpaceBytes};
+    const rlimit fileSize{setup.fileSizeBytes, setup.fileSizeBytes};
     if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
         dup2(err, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0 ||
-        (setup.addressSpaceBytes != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0))
+        (setup.addressSpaceBytes != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
+        (setup.fileSizeBytes != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
       _exit(127);
     execv(cargs[0], cargs.data());
     _exit(127);

@@ -28,6 +28,7 @@ struct RunSetup
   std::string stdinPath = "";               // empty: /dev/null
   int stderrFd = -1;                        // the caller's descriptor for the program's standard error; -1: captured
   rlim_t addressSpaceBytes = RLIM_INFINITY; // the program's RLIMIT_AS
+  rlim_t fileSizeBytes = RLIM_INFINITY;     // the program's RLIMIT_FSIZE: the largest file it may write
 };
 
 /** Starts the program (zq-render unless `setup` says otherwise) with `args` in `dir`; gives its process
