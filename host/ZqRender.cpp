@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +64,8 @@ const char* const kUsage =
   "  --help              this text\n"
   "  --                  end of the options: what follows are file names\n"
   "Exit status: 0 done; 1 failed (a file that cannot be read, used or written; nothing is left behind);\n"
-  "2 bad arguments (nothing is read).\n";
+  "2 bad arguments (nothing is read). Once the files are complete, a summary that cannot be written to\n"
+  "standard output is lost and the status stays 0.\n";
 
 /** The files the command line asks to save beside the render. Each is written before the render under
     a temporary name, so that one that cannot be written stops everything early, and takes its name only
@@ -114,6 +120,11 @@ public:
     if (!mSnapshotOpen || WriteSnapshot(plug, Snapshot().file.TempPath(), error))
       return true;
     return Failed(Snapshot(), error);
+  }
+
+  bool Any() const
+  {
+    return std::any_of(mItems.begin(), mItems.end(), [](const Item& item) { return !item.target.empty(); });
   }
 
   bool Commit(std::ostream& out, std::string& error)
@@ -220,9 +231,16 @@ int Fail(std::ostream& err, const std::string& error, int status = kExitFailed)
   return status;
 }
 
-} // namespace
+/** Once nothing is pending any more, a reader of standard output or error that has gone makes the writes
+    fail (EPIPE) instead of ending the run: the status stands. */
+void Completed()
+{
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
-int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+/** The run; what it has to say on standard output goes into `report`. `wroteFiles` tells whether it
+    wrote files, which stand even when the report is lost. */
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool& wroteFiles)
 {
   std::string error;
   const RenderOptions options = RenderOptions::Parse(argc, argv, error);
@@ -263,6 +281,8 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (!ApplySettings(plug, options, params, err, error) || !saves.Prepare(plug, options.snapshotScale, false, error) ||
         !saves.Commit(out, error))
       return Fail(err, error);
+    Completed();
+    wroteFiles = saves.Any();
     return 0;
   }
 
@@ -305,9 +325,34 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << "zq-render: warning: " << shortfall << '\n';
   if (!saves.FinishSnapshot(plug, error) || !writer.Commit(error) || !saves.Commit(out, error))
     return Fail(err, error);
+  Completed();
+  wroteFiles = true;
 
   if (demo)
     out << "demo: " << inputPath << " -> " << outputPath << '\n';
   PrintSummary(reader, writer, format, plug, options.compensate, out, err);
+  return 0;
+}
+
+} // namespace
+
+int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+  // Standard output is written once nothing is pending any more: its reader can then no longer end the
+  // run by SIGPIPE with files half done.
+  std::ostringstream report;
+  bool wroteFiles = false;
+  const int status = Run(argc, argv, report, err, wroteFiles);
+  Completed();
+  errno = 0;
+  out << report.str() << std::flush;
+  if (out || status != 0)
+    return status;
+  const std::string reason = errno != 0 ? std::strerror(errno) : "write error";
+  // A listing is the run's only product; files written are complete, with or without their summary.
+  if (!wroteFiles)
+    return Fail(err, "cannot write standard output: " + reason);
+  err << "zq-render: note: the files are complete, but their summary is lost: standard output cannot be written ("
+      << reason << ")\n";
   return 0;
 }

@@ -284,3 +284,58 @@ TEST(ZqRenderErrors, ClosedStandardErrorEndsTheRunAndLeavesNothingBehind)
   EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.exitCode;
   EXPECT_TRUE(Listing(dir.Path()).empty());
 }
+
+TEST(ZqRenderErrors, LostSummaryLeavesACompleteRenderDone)
+{
+  // Standard output (and error) go nowhere once the files are complete: a reader that has quit, or a full
+  // device. The files stand and the status stays 0; a listing that is the run's only product fails.
+  TempDir files;
+  WriteSound(files / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.5));
+  const std::string in = (files / "in.wav").string();
+  // The clipping warning goes to standard error after the output is complete.
+  const std::vector<std::string> render = {"--param",      "Link IO Gain=off", "--param", "Output Gain=12",
+                                           "--save-state", "saved.json",       in,        "out.wav"};
+  enum class Sink
+  {
+    kClosedPipe,
+    kFull
+  };
+  struct Case
+  {
+    std::vector<std::string> args;
+    Sink out;
+    bool errToo; // standard error goes to the same place
+    int exitCode;
+    std::vector<std::string> listing;
+    std::string says; // on standard error, when it is captured
+  };
+  const std::vector<std::string> rendered = {"out.wav", "saved.json"};
+  const Case cases[] = {
+    {render, Sink::kClosedPipe, false, 0, rendered, "summary is lost: standard output cannot be written (Broken pipe)"},
+    {render, Sink::kClosedPipe, true, 0, rendered, ""},
+    {render, Sink::kFull, false, 0, rendered, "(No space left on device)"},
+    {render, Sink::kFull, true, 0, rendered, ""},
+    {{"--list-params"}, Sink::kFull, false, 1, {}, "cannot write standard output: No space left on device"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(c.args)
+                                    << (c.out == Sink::kFull ? " > /dev/full" : " | closed") << (c.errToo ? " 2>&1" : ""));
+    TempDir dir;
+    int fds[2] = {-1, -1};
+    if (c.out == Sink::kClosedPipe)
+    {
+      ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+      close(fds[0]);
+    }
+    else
+      fds[1] = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fds[1], 0);
+    const int pid = StartProgram(dir.Path(), c.args, {.stdoutFd = fds[1], .stderrFd = c.errToo ? fds[1] : -1});
+    close(fds[1]);
+    const RunResult result = FinishProgram(pid, dir.Path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << "signal " << result.signal << ": " << result.err;
+    EXPECT_EQ(Listing(dir.Path()), c.listing);
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+  }
+}

@@ -57,7 +57,7 @@ int StartProgram(const std::filesystem::path& dir, const std::vector<std::string
   if (pid == 0)
   {
     const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = setup.stdoutFd >= 0 ? setup.stdoutFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = setup.stderrFd >= 0 ? setup.stderrFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const rlimit noCore{0, 0};
     const rlimit addressSpace{setup.addressSpaceBytes, setup.addressSpaceBytes};

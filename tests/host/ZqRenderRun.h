@@ -26,6 +26,7 @@ struct RunSetup
 {
   std::string program = ZQ_RENDER;
   std::string stdinPath = "";               // empty: /dev/null
+  int stdoutFd = -1;                        // the caller's descriptor for the program's standard output; -1: captured
   int stderrFd = -1;                        // the caller's descriptor for the program's standard error; -1: captured
   rlim_t addressSpaceBytes = RLIM_INFINITY; // the program's RLIMIT_AS
   rlim_t fileSizeBytes = RLIM_INFINITY;     // the program's RLIMIT_FSIZE: the largest file it may write
