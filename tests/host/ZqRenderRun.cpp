@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,19 @@ int StartProgram(const std::filesystem::path& dir, const std::vector<std::string
   for (std::string& arg : argv)
     cargs.push_back(arg.data());
   cargs.push_back(nullptr);
+  std::vector<std::string> environment = setup.environment;
+  for (char** variable = environ; *variable; ++variable)
+  {
+    const std::string_view name(*variable, std::strcspn(*variable, "="));
+    if (std::none_of(setup.environment.begin(), setup.environment.end(), [&name](const std::string& given) {
+          return given.size() > name.size() && given.compare(0, name.size(), name) == 0 && given[name.size()] == '=';
+        }))
+      environment.emplace_back(*variable);
+  }
+  std::vector<char*> cenvironment;
+  for (std::string& variable : environment)
+    cenvironment.push_back(variable.data());
+  cenvironment.push_back(nullptr);
 
   // Between fork and exec the child makes only async-signal-safe calls on what is prepared above.
   const pid_t pid = fork();
@@ -67,7 +82,7 @@ int StartProgram(const std::filesystem::path& dir, const std::vector<std::string
         (setup.addressSpaceBytes != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
         (setup.fileSizeBytes != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
       _exit(127);
-    execv(cargs[0], cargs.data());
+    execve(cargs[0], cargs.data(), cenvironment.data());
     _exit(127);
   }
   if (pid < 0)
