@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "host/SignalBlock.h"
+#include "host/SndfileReason.h"
 
 namespace
 {
@@ -40,9 +42,10 @@ std::string SndfileName(int format)
   return paren == std::string::npos ? name : name.substr(0, paren);
 }
 
-/** libsndfile notes in its log when a WAV or AIFF data chunk claims more bytes than the file holds; it
-    then reads what is there without an error. */
-bool LogShowsCutShort(SNDFILE* file)
+/** libsndfile notes in its log when a WAV or AIFF data chunk claims more bytes than the file holds ("data :
+    192000 (should be 95978)"); it then reads what is there without an error. Gives the bytes of audio the
+    chunk claims, or -1 when no chunk claims more than there is. */
+int64_t ClaimedAudioBytes(SNDFILE* file)
 {
   std::string log(16384, '\0');
   sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
@@ -50,11 +53,15 @@ bool LogShowsCutShort(SNDFILE* file)
   std::string line;
   while (std::getline(lines, line))
   {
-    const bool dataChunk = line.find("data :") != std::string::npos || line.find("SSND :") != std::string::npos;
-    if (dataChunk && line.find("should be") != std::string::npos)
-      return true;
+    const bool wav = line.find("data :") != std::string::npos;
+    const bool aiff = line.find("SSND :") != std::string::npos;
+    if (!(wav || aiff) || line.find("should be") == std::string::npos)
+      continue;
+    const int64_t claimed = std::strtoll(line.c_str() + line.find(':') + 1, nullptr, 10);
+    // An AIFF sound data chunk starts with two 4-byte fields (offset and block size) before its audio.
+    return std::max<int64_t>(aiff ? claimed - 8 : claimed, 0);
   }
-  return false;
+  return -1;
 }
 
 } // namespace
@@ -143,7 +150,10 @@ bool AudioFileReader::Open(const std::string& path, std::string& error)
   const int major = sfInfo.format & SF_FORMAT_TYPEMASK;
   mFormatName = (mEncoding ? mEncoding->Name() : SndfileName(sfInfo.format & SF_FORMAT_SUBMASK)) + " " +
                 (major == SF_FORMAT_WAVEX ? "WAV" : SndfileName(major));
-  mHeaderCutShort = LogShowsCutShort(mFile);
+  const int64_t claimedBytes = ClaimedAudioBytes(mFile);
+  mHeaderCutShort = claimedBytes >= 0;
+  if (mHeaderCutShort && mEncoding)
+    mClaimedFrames = claimedBytes / (mNumChannels * (mEncoding->bits / 8));
   return true;
 }
 
@@ -232,13 +242,7 @@ std::string AudioFileReader::Name() const
 
 std::string AudioFileReader::FailureText(int64_t framesGood) const
 {
-  // "Error : flac decoder lost sync." reads "flac decoder lost sync" after our own words.
-  std::string reason = sf_strerror(mFile);
-  const size_t colon = reason.find(" : ");
-  if (colon != std::string::npos)
-    reason.erase(0, colon + 3);
-  if (!reason.empty() && reason.back() == '.')
-    reason.pop_back();
+  const std::string reason = SndfileReason(mFile);
   const std::string what = sf_error(mFile) == SF_ERR_SYSTEM ? "read error" : "decoder error";
   const std::string of = mAnnouncedFrames > 0 ? " of " + std::to_string(mAnnouncedFrames) : "";
   return "cannot read " + Name() + ": " + what + " after " + std::to_string(framesGood) + of + " frames (" + reason +
@@ -249,8 +253,9 @@ std::string AudioFileReader::ShortfallWarning() const
 {
   const std::string name = Name();
   if (mHeaderCutShort)
-    return name + " is cut short: it holds " + std::to_string(mFramesRead) +
-           " frames, less audio than its header announces";
+    return name + " is cut short: it holds " + std::to_string(mFramesRead) + " frames, less audio than " +
+           (mClaimedFrames > 0 ? "the " + std::to_string(mClaimedFrames) + " frames its header announces"
+                               : "its header announces");
   if (mAnnouncedFrames > 0 && mFramesRead < mAnnouncedFrames)
     return name + " ends after " + std::to_string(mFramesRead) + " frames, although its header announces " +
            std::to_string(mAnnouncedFrames);

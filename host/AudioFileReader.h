@@ -65,7 +65,8 @@ private:
   int64_t mAnnouncedFrames = 0;
   std::optional<SampleEncoding> mEncoding;
   std::string mFormatName;
-  bool mHeaderCutShort = false;
+  bool mHeaderCutShort = false; // the data chunk claims more than the file holds
+  int64_t mClaimedFrames = 0;    // the frames it claims, when the encoding tells (libsndfile announces what is there)
 
   std::unique_ptr<ChunkPipe> mPipe;
   std::thread mThread;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/SignalBlock.h"
+#include "host/SndfileReason.h"
 
 namespace
 {
@@ -267,7 +268,7 @@ bool AudioFileWriter::WriteChunk(int nFrames, std::string& error)
                                              : sf_writef_short(mSndfile, mShorts.data(), nFrames);
   if (written != nFrames)
   {
-    error = CannotWrite(sf_strerror(mSndfile));
+    error = CannotWrite(SndfileReason(mSndfile));
     return false;
   }
   return true;

@@ -1,8 +1,6 @@
 #include "host/ParamSetting.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "ZorvekQuindrelle.h"
 
@@ -33,21 +31,20 @@ bool ParamSetting::Resolve(const ZorvekQuindrelle& plug, const std::string& text
     const iplug::IParam& param = *plug.GetParam(i);
     if (name != param.GetName())
       continue;
+    // The window's own rule; beyond the range, where the window would limit the value, the command line
+    // says so instead.
     double value = 0.;
-    if (!param.MapDisplayText(valueText.c_str(), &value))
+    if (!param.StringToValue(valueText.c_str(), &value) || value < param.GetMin() || value > param.GetMax())
     {
-      char* end = nullptr;
-      value = std::strtod(valueText.c_str(), &end);
-      if (valueText.empty() || *end || !std::isfinite(value) || value < param.GetMin() || value > param.GetMax())
-      {
-        error = "bad value '" + valueText + "' for \"" + name + "\": give ";
-        for (int v = 0; v < param.NDisplayTexts(); ++v)
-          error += std::string(param.GetDisplayText(v)) + ", ";
-        char range[96];
-        std::snprintf(range, sizeof(range), "a number from %g to %g", param.GetMin(), param.GetMax());
-        error += range;
-        return false;
-      }
+      error = "bad value '" + valueText + "' for \"" + name + "\": give ";
+      for (int v = 0; v < param.NDisplayTexts(); ++v)
+        error += std::string(param.GetDisplayText(v)) + ", ";
+      char range[96];
+      std::snprintf(range, sizeof(range), "a number from %g to %g", param.GetMin(), param.GetMax());
+      error += range;
+      if (*param.GetLabel())
+        error += std::string(" ") + param.GetLabel();
+      return false;
     }
     setting = {text, i, value};
     return true;

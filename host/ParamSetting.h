@@ -12,8 +12,8 @@ struct ParamSetting
   int index = -1;
   double value = 0.; // plain value, in the parameter's unit
 
-  /** Resolves "NAME=VALUE", VALUE being a display text or a number within the parameter's range; false
-      with a reason naming what would be accepted. */
+  /** Resolves "NAME=VALUE", VALUE read as the plug-in's window reads typed text (IParam::StringToValue)
+      and within the parameter's range; false with a reason naming what would be accepted. */
   static bool Resolve(const ZorvekQuindrelle& plug, const std::string& text, ParamSetting& setting, std::string& error);
 
   /** Sets the values in order through the host's automation path. Gives a note for each value set

@@ -35,8 +35,12 @@ extern "C" void RemovePendingFiles(int signal)
 
 void PendingFile::RemoveOnSignals()
 {
-  for (const int s : SignalBlock::kSignals)
+  // Beyond the file size limit a write then fails with EFBIG, and the failure path removes the files.
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (int s = 1; s < NSIG; ++s)
   {
+    if (sigismember(&SignalBlock::Signals(), s) != 1)
+      continue;
     struct sigaction previous{};
     if (sigaction(s, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
       continue;

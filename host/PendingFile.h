@@ -6,7 +6,7 @@
 
 /** A file written under a unique temporary name beside its target, which takes the target's place only
     when committed. Until then it is removed when this object goes, and when one of SignalBlock's signals
-    ends the process (see RemoveOnSignals); SIGKILL leaves it behind. */
+    ends the process (see RemoveOnSignals); SIGKILL and a crash leave it behind. */
 class PendingFile
 {
 public:
@@ -16,7 +16,8 @@ public:
   ~PendingFile() { Discard(); }
 
   /** Installs handlers that remove every pending file, then let the signal end the process as it would
-      have. Signals that the process was started ignoring stay ignored. */
+      have. Signals that the process was started ignoring stay ignored. SIGXFSZ is ignored: a write
+      beyond the file size limit fails (EFBIG) and the run ends as any failed write does. */
   static void RemoveOnSignals();
 
   /** Creates the temporary file with the permissions a new target would get; false with a reason. */

@@ -1,10 +1,12 @@
 #include "host/RenderOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "ZorvekQuindrelle.h"
@@ -29,9 +31,28 @@ std::string Number(double value)
   return text;
 }
 
-/** Checks the arguments that depend on each other once all are read. */
-void CheckTogether(RenderOptions& options, std::string& error)
+bool EndsWithPng(const std::string& path)
 {
+  constexpr std::string_view kPng = ".png";
+  return path.size() >= kPng.size() &&
+         std::equal(kPng.begin(), kPng.end(), path.end() - static_cast<std::ptrdiff_t>(kPng.size()),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+/** Checks the arguments that depend on each other once all are read. */
+void CheckTogether(RenderOptions& options, bool scaleGiven, std::string& error)
+{
+  // A scale alone would otherwise fall through to the demo and overwrite its files.
+  if (scaleGiven && options.snapshotPath.empty())
+  {
+    error = "--scale sets the snapshot's scale: give it with --snapshot FILE.png";
+    return;
+  }
+  if (!options.snapshotPath.empty() && !EndsWithPng(options.snapshotPath))
+  {
+    error = "--snapshot writes a PNG image: give it a .png name, not '" + options.snapshotPath + "'";
+    return;
+  }
   if (options.files.size() != 0 && options.files.size() != 2)
   {
     error = "give both an input and an output file, or neither for the demo";
@@ -62,6 +83,7 @@ RenderOptions RenderOptions::Parse(int argc, const char* const* argv, std::strin
 {
   RenderOptions options;
   bool optionsEnded = false;
+  bool scaleGiven = false;
   for (int i = 1; i < argc && error.empty(); ++i)
   {
     const std::string arg = argv[i];
@@ -116,6 +138,7 @@ RenderOptions RenderOptions::Parse(int argc, const char* const* argv, std::strin
     }
     else if (arg == "--scale")
     {
+      scaleGiven = true;
       if (value(v))
       {
         const auto [minScale, maxScale] = ScaleLimits();
@@ -150,7 +173,7 @@ RenderOptions RenderOptions::Parse(int argc, const char* const* argv, std::strin
       error = "unknown option '" + arg + "' (try --help)";
   }
   if (error.empty())
-    CheckTogether(options, error);
+    CheckTogether(options, scaleGiven, error);
   return options;
 }
 

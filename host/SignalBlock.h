@@ -2,25 +2,21 @@
 
 #include <csignal>
 
-/** Blocks the signals that end zq-render and after which it cleans up (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-    and SIGPIPE from a closed standard output or error) in this thread for the life of the object.
-    Threads started meanwhile keep them blocked, so that only the main thread handles them. */
+/** Blocks the signals after which zq-render cleans up (see Signals) in this thread for the life of the
+    object. Threads started meanwhile keep them blocked, so that only the main thread handles them. */
 class SignalBlock
 {
 public:
-  SignalBlock()
-  {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int s : kSignals)
-      sigaddset(&set, s);
-    pthread_sigmask(SIG_BLOCK, &set, &mPrevious);
-  }
-  ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &mPrevious, nullptr); }
+  SignalBlock();
+  ~SignalBlock();
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;
 
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+  /** Every signal whose default action ends the process and that a handler may catch, but those a fault
+      raises (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP: after one, the memory the handler would
+      read is not to be trusted) and SIGXFSZ (ignored instead, so that a write beyond the file size limit
+      fails with its reason). The real-time signals are among them. */
+  static const sigset_t& Signals();
 
 private:
   sigset_t mPrevious;

@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,8 +54,9 @@ const char* const kUsage =
   "  --save-state FILE   write the state document after the --param settings, once the render is done\n"
   "  --save-preset FILE.fxp  write a preset file likewise\n"
   "  --snapshot FILE.png draw the plug-in's window into a PNG file likewise\n"
-  "  --scale S           draw scale of the snapshot, 0.5 to 2 (default 1); with IN and OUT the window is\n"
-  "                      open during the render, so the snapshot shows the meter at the last levels\n"
+  "  --scale S           draw scale of the snapshot, 0.5 to 2 (default 1); only with --snapshot\n"
+  "                      (with IN and OUT the window is open during the render, so the snapshot shows the\n"
+  "                      meter at the last levels)\n"
   "  --track-name NAME   the host's name for the track, which the window shows while the instance has none\n"
   "  --list-params       print the parameters: index, name, range, default, unit, step, shape, display, flags\n"
   "  --info              print names, version, ids, channel configurations and editor size\n"
@@ -58,7 +64,8 @@ const char* const kUsage =
   "  --help              this text\n"
   "  --                  end of the options: what follows are file names\n"
   "Exit status: 0 done; 1 failed (a file that cannot be read, used or written; nothing is left behind);\n"
-  "2 bad arguments (nothing is read).\n";
+  "2 bad arguments (nothing is read). Once the files are complete, a summary that cannot be written to\n"
+  "standard output is lost and the status stays 0.\n";
 
 /** The files the command line asks to save beside the render. Each is written before the render under
     a temporary name, so that one that cannot be written stops everything early, and takes its name only
@@ -115,6 +122,11 @@ public:
     return Failed(Snapshot(), error);
   }
 
+  bool Any() const
+  {
+    return std::any_of(mItems.begin(), mItems.end(), [](const Item& item) { return !item.target.empty(); });
+  }
+
   bool Commit(std::ostream& out, std::string& error)
   {
     for (Item& item : mItems)
@@ -141,9 +153,15 @@ private:
 
   static bool Failed(const Item& item, std::string& error)
   {
-    // The reason may name the temporary file, which the user never sees.
-    const bool namesTemp = error.find(item.file.TempPath()) != std::string::npos;
-    error = "cannot write " + item.what + " '" + item.target + "'" + (namesTemp ? "" : ": " + error);
+    // The reason may name the temporary file, which the user never sees: only what follows its name stays.
+    std::string reason = error;
+    if (error.find(item.file.TempPath()) != std::string::npos)
+    {
+      const std::string named = "'" + item.file.TempPath() + "': ";
+      const size_t at = error.find(named);
+      reason = at == std::string::npos ? "" : error.substr(at + named.size());
+    }
+    error = "cannot write " + item.what + " '" + item.target + "'" + (reason.empty() ? "" : ": " + reason);
     return false;
   }
 
@@ -213,9 +231,16 @@ int Fail(std::ostream& err, const std::string& error, int status = kExitFailed)
   return status;
 }
 
-} // namespace
+/** Once nothing is pending any more, a reader of standard output or error that has gone makes the writes
+    fail (EPIPE) instead of ending the run: the status stands. */
+void Completed()
+{
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
-int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+/** The run; what it has to say on standard output goes into `report`. `wroteFiles` tells whether it
+    wrote files, which stand even when the report is lost. */
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool& wroteFiles)
 {
   std::string error;
   const RenderOptions options = RenderOptions::Parse(argc, argv, error);
@@ -256,6 +281,8 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (!ApplySettings(plug, options, params, err, error) || !saves.Prepare(plug, options.snapshotScale, false, error) ||
         !saves.Commit(out, error))
       return Fail(err, error);
+    Completed();
+    wroteFiles = saves.Any();
     return 0;
   }
 
@@ -298,9 +325,34 @@ int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << "zq-render: warning: " << shortfall << '\n';
   if (!saves.FinishSnapshot(plug, error) || !writer.Commit(error) || !saves.Commit(out, error))
     return Fail(err, error);
+  Completed();
+  wroteFiles = true;
 
   if (demo)
     out << "demo: " << inputPath << " -> " << outputPath << '\n';
   PrintSummary(reader, writer, format, plug, options.compensate, out, err);
+  return 0;
+}
+
+} // namespace
+
+int RunZqRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+  // Standard output is written once nothing is pending any more: its reader can then no longer end the
+  // run by SIGPIPE with files half done.
+  std::ostringstream report;
+  bool wroteFiles = false;
+  const int status = Run(argc, argv, report, err, wroteFiles);
+  Completed();
+  errno = 0;
+  out << report.str() << std::flush;
+  if (out || status != 0)
+    return status;
+  const std::string reason = errno != 0 ? std::strerror(errno) : "write error";
+  // A listing is the run's only product; files written are complete, with or without their summary.
+  if (!wroteFiles)
+    return Fail(err, "cannot write standard output: " + reason);
+  err << "zq-render: note: the files are complete, but their summary is lost: standard output cannot be written ("
+      << reason << ")\n";
   return 0;
 }

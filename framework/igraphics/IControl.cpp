@@ -1,7 +1,6 @@
 #include "igraphics/IControl.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "igraphics/IGEditorDelegate.h"
 #include "igraphics/IGraphics.h"
@@ -99,19 +98,11 @@ void IControl::CompleteTextEntry(const char* str, int valIdx)
     OnTextEntryCompletion(str, valIdx);
     return;
   }
-  const char* text = str ? str : "";
+  // Text that is no value leaves the value alone rather than snapping it to zero; one beyond the range
+  // is limited to it.
   double value = 0.;
-  if (!pParam->MapDisplayText(text, &value))
-  {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    // Text that is no number leaves the value alone rather than snapping it to zero.
-    if (end == text)
-      return;
-    if (pParam->GetFlags() & IParam::kFlagNegateDisplay)
-      value = -value;
-  }
-  SetValueFromUserInput(pParam->ToNormalized(value), valIdx);
+  if (pParam->StringToValue(str, &value))
+    SetValueFromUserInput(pParam->ToNormalized(value), valIdx);
 }
 
 void IControl::SetGraphics(IGraphics* pGraphics)

@@ -64,7 +64,7 @@ public:
   /** The text typed into a field this control opened without a parameter behind it. */
   virtual void OnTextEntryCompletion(const char* /*str*/, int /*valIdx*/) {}
   /** IGraphics delivers every confirmed text field here: with a parameter at valIdx the text sets its
-      value (display texts mapped back, unreadable text ignored); otherwise OnTextEntryCompletion. */
+      value as IParam::StringToValue reads it (unreadable text ignored); otherwise OnTextEntryCompletion. */
   void CompleteTextEntry(const char* str, int valIdx);
 
   // --- Life cycle: AttachControl runs SetGraphics (OnInit, OnResize, OnRescale), then OnAttached ----

@@ -5,12 +5,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace iplug
 {
 
 namespace
 {
+
+bool IsSpace(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+  while (!text.empty() && IsSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+char Lower(char c)
+{
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/** ASCII letters in either case; other bytes (UTF-8 included) as they are. */
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
 
 /** Decimals needed to show a multiple of `step`: 0.1 and 0.5 give one, 1 gives none. */
 int DecimalPlaces(double step)
@@ -140,13 +167,32 @@ bool IParam::StringToValue(const char* text, double* pValue) const
 {
   if (!text)
     return false;
-  if (MapDisplayText(text, pValue))
-    return true;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || !std::isfinite(value))
+  const std::string_view typed = Trimmed(text);
+  if (typed.empty())
     return false;
-  *pValue = (mFlags & kFlagNegateDisplay) ? -value : value;
+  // Exactly as shown first, so that two display texts that differ only in case stay apart.
+  for (const auto& [value, displayText] : mDisplayTexts)
+    if (typed == displayText)
+    {
+      *pValue = value;
+      return true;
+    }
+  for (const auto& [value, displayText] : mDisplayTexts)
+    if (EqualIgnoringCase(typed, displayText))
+    {
+      *pValue = value;
+      return true;
+    }
+  // Only space follows `typed` in `text`, and strtod stops there at the latest.
+  char* end = nullptr;
+  const double number = std::strtod(typed.data(), &end);
+  if (end == typed.data() || !std::isfinite(number))
+    return false;
+  // After the number only the unit, or its beginning ("20 years" for "Years old"): "1 kHz" is no 1 Hz.
+  const std::string_view unit = Trimmed(typed.substr(static_cast<size_t>(end - typed.data())));
+  if (unit.size() > mLabel.size() || !EqualIgnoringCase(unit, std::string_view(mLabel).substr(0, unit.size())))
+    return false;
+  *pValue = (mFlags & kFlagNegateDisplay) ? -number : number;
   return true;
 }
 

@@ -110,8 +110,10 @@ public:
   const char* GetDisplayText(double value) const;
   /** Finds the value whose display text is `text`; false when none is. */
   bool MapDisplayText(const char* text, double* pValue) const;
-  /** Reads a value as a user or host types it: a display text, or a finite number in front of anything
-      else (a unit label, say), the negated display undone. False otherwise. Not constrained. */
+  /** Reads a value as a user or host types it, the one rule of the window, hosts and zq-render. Space
+      around it is ignored. A display text matches in any case ("tube" is "Tube"); otherwise a finite
+      number, optionally followed by the unit label or its beginning in any case ("6 dB", "6db"), the
+      negated display undone. False for anything else. Not constrained to the range. */
   bool StringToValue(const char* text, double* pValue) const;
 
   /** The value as the window and hosts show it: a display text, or the number at the step's precision. */

@@ -261,7 +261,7 @@ TEST(ZqRenderAudio, InputThatEndsEarlyRendersWhatIsThereAndDamagedAudioFails)
   };
   const Case cases[] = {
     {"lying.flac", 0, "' ends after 4800 frames"},
-    {"cut.wav", 0, "' is cut short"},
+    {"cut.wav", 0, "' is cut short: it holds 2394 frames, less audio than the 4800 frames its header announces"},
     {"spoiled.flac", 1, "': decoder error after "},
     {"cut.flac", 1, "': decoder error after "},
   };

@@ -64,6 +64,10 @@ TEST(ZqRenderErrors, BadArgumentsExitTwoBeforeAnyFileIsOpened)
     {{"--block", "0", "in.wav", "out.wav"}, "--block"},
     {{"--block", "8193", "in.wav", "out.wav"}, "--block"},
     {{"--scale", "3", "--snapshot", "w.png"}, "--scale"},
+    {{"--scale", "1.5"}, "with --snapshot"},
+    {{"--scale", "1.5", "in.wav", "out.wav"}, "with --snapshot"},
+    {{"--snapshot", "w.jpg"}, "'w.jpg'"},
+    {{"--snapshot", "png", "in.wav", "out.wav"}, "'png'"},
     {{"--bits", "20", "in.wav", "out.wav"}, "--bits"},
     {{"--bits", "float", "in.wav", "out.flac"}, "FLAC"},
     {{"in.wav", "out.mp3"}, "out.mp3"},
@@ -193,24 +197,29 @@ TEST(ZqRenderErrors, OutputThatCannotBeWrittenLeavesNoFile)
   TempDir files;
   WriteSound(files / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Sine(480, 0.25, 1));
   WriteSound(files / "fast.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 768000, 1, Sine(4800, 0.25, 1, 997., 768000));
+  WriteSound(files / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(48000, 0.25));
   struct Case
   {
     std::string input;
     std::string output;
     std::string says;
+    rlim_t fileSizeBytes = RLIM_INFINITY;
   };
   const Case cases[] = {
     {"fast.wav", "out.flac", "768000 Hz"},    // FLAC holds no such rate
     {"in.wav", "no-folder/out.wav", "no folder"},
     {"in.wav", "taken.wav", "folder"},        // a folder has the output's name
+    // Beyond the limit the kernel sends SIGXFSZ, whose default would end the run with both files pending.
+    {"long.wav", "out.wav", "'out.wav': File too large", 64 << 10},
+    {"long.wav", "out.wav", "'saved.json': File too large", 512}, // the state file's write fails first
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.output);
     TempDir dir;
     std::filesystem::create_directory(dir / "taken.wav");
-    const RunResult result =
-      RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), c.output});
+    const RunResult result = RunProgram(dir.Path(), {"--save-state", "saved.json", (files / c.input).string(), c.output},
+                                        {.fileSizeBytes = c.fileSizeBytes});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"taken.wav"});
@@ -225,7 +234,7 @@ TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
   WriteSound(source / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(480000, 0.25));
   const std::string head = ReadText(source / "long.wav").substr(0, 40000); // the header and 0.2 s, within a pipe's buffer
 
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1})
   {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
@@ -271,4 +280,59 @@ TEST(ZqRenderErrors, ClosedStandardErrorEndsTheRunAndLeavesNothingBehind)
   const RunResult result = FinishProgram(pid, dir.Path());
   EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.exitCode;
   EXPECT_TRUE(Listing(dir.Path()).empty());
+}
+
+TEST(ZqRenderErrors, LostSummaryLeavesACompleteRenderDone)
+{
+  // Standard output (and error) go nowhere once the files are complete: a reader that has quit, or a full
+  // device. The files stand and the status stays 0; a listing that is the run's only product fails.
+  TempDir files;
+  WriteSound(files / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Sine(4800, 0.5));
+  const std::string in = (files / "in.wav").string();
+  // The clipping warning goes to standard error after the output is complete.
+  const std::vector<std::string> render = {"--param",      "Link IO Gain=off", "--param", "Output Gain=12",
+                                           "--save-state", "saved.json",       in,        "out.wav"};
+  enum class Sink
+  {
+    kClosedPipe,
+    kFull
+  };
+  struct Case
+  {
+    std::vector<std::string> args;
+    Sink out;
+    bool errToo; // standard error goes to the same place
+    int exitCode;
+    std::vector<std::string> listing;
+    std::string says; // on standard error, when it is captured
+  };
+  const std::vector<std::string> rendered = {"out.wav", "saved.json"};
+  const Case cases[] = {
+    {render, Sink::kClosedPipe, false, 0, rendered, "summary is lost: standard output cannot be written (Broken pipe)"},
+    {render, Sink::kClosedPipe, true, 0, rendered, ""},
+    {render, Sink::kFull, false, 0, rendered, "(No space left on device)"},
+    {render, Sink::kFull, true, 0, rendered, ""},
+    {{"--list-params"}, Sink::kFull, false, 1, {}, "cannot write standard output: No space left on device"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(c.args)
+                                    << (c.out == Sink::kFull ? " > /dev/full" : " | closed") << (c.errToo ? " 2>&1" : ""));
+    TempDir dir;
+    int fds[2] = {-1, -1};
+    if (c.out == Sink::kClosedPipe)
+    {
+      ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+      close(fds[0]);
+    }
+    else
+      fds[1] = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fds[1], 0);
+    const int pid = StartProgram(dir.Path(), c.args, {.stdoutFd = fds[1], .stderrFd = c.errToo ? fds[1] : -1});
+    close(fds[1]);
+    const RunResult result = FinishProgram(pid, dir.Path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << "signal " << result.signal << ": " << result.err;
+    EXPECT_EQ(Listing(dir.Path()), c.listing);
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+  }
 }

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -51,21 +53,36 @@ int StartProgram(const std::filesystem::path& dir, const std::vector<std::string
   for (std::string& arg : argv)
     cargs.push_back(arg.data());
   cargs.push_back(nullptr);
+  std::vector<std::string> environment = setup.environment;
+  for (char** variable = environ; *variable; ++variable)
+  {
+    const std::string_view name(*variable, std::strcspn(*variable, "="));
+    if (std::none_of(setup.environment.begin(), setup.environment.end(), [&name](const std::string& given) {
+          return given.size() > name.size() && given.compare(0, name.size(), name) == 0 && given[name.size()] == '=';
+        }))
+      environment.emplace_back(*variable);
+  }
+  std::vector<char*> cenvironment;
+  for (std::string& variable : environment)
+    cenvironment.push_back(variable.data());
+  cenvironment.push_back(nullptr);
 
   // Between fork and exec the child makes only async-signal-safe calls on what is prepared above.
   const pid_t pid = fork();
   if (pid == 0)
   {
     const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = setup.stdoutFd >= 0 ? setup.stdoutFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = setup.stderrFd >= 0 ? setup.stderrFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const rlimit noCore{0, 0};
     const rlimit addressSpace{setup.addressSpaceBytes, setup.addressSpaceBytes};
+    const rlimit fileSize{setup.fileSizeBytes, setup.fileSizeBytes};
     if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
         dup2(err, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0 ||
-        (setup.addressSpaceBytes != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0))
+        (setup.addressSpaceBytes != RLIM_INFINITY && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
+        (setup.fileSizeBytes != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
       _exit(127);
-    execv(cargs[0], cargs.data());
+    execve(cargs[0], cargs.data(), cenvironment.data());
     _exit(127);
   }
   if (pid < 0)

@@ -26,8 +26,11 @@ struct RunSetup
 {
   std::string program = ZQ_RENDER;
   std::string stdinPath = "";               // empty: /dev/null
+  int stdoutFd = -1;                        // the caller's descriptor for the program's standard output; -1: captured
   int stderrFd = -1;                        // the caller's descriptor for the program's standard error; -1: captured
   rlim_t addressSpaceBytes = RLIM_INFINITY; // the program's RLIMIT_AS
+  rlim_t fileSizeBytes = RLIM_INFINITY;     // the program's RLIMIT_FSIZE: the largest file it may write
+  std::vector<std::string> environment = {}; // "NAME=VALUE" over this process's own environment
 };
 
 /** Starts the program (zq-render unless `setup` says otherwise) with `args` in `dir`; gives its process

@@ -62,13 +62,14 @@ TEST(ZqRenderWindow, SnapshotWithARenderShowsTheMeterAtTheLastLevels)
 {
   TempDir dir;
   WriteSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, Sine(48000, 0.5));
-  const RunResult rendered = RunProgram(dir.Path(), {"--param", "Input Gain=6", "--snapshot", "w.png", "in.wav", "out.wav"});
+  const RunResult rendered =
+    RunProgram(dir.Path(), {"--param", "Input Gain=6 dB", "--snapshot", "w.png", "in.wav", "out.wav"});
   ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
-  const RunResult alone = RunProgram(dir.Path(), {"--param", "Input Gain=6", "--snapshot", "alone.png"});
+  const RunResult alone = RunProgram(dir.Path(), {"--param", "Input Gain=6", "--snapshot", "alone.PNG"});
   ASSERT_EQ(alone.exitCode, 0) << alone.err;
 
   const Png withRender(dir / "w.png");
-  const Png withoutRender(dir / "alone.png");
+  const Png withoutRender(dir / "alone.PNG");
   ASSERT_TRUE(withRender.Ok());
   ASSERT_TRUE(withoutRender.Ok());
   // Both bars start at x = 32; a sine at -6 dBFS after +6 dB reaches about 0 dB VU, far past x = 60.

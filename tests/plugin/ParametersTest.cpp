@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ZorvekQuindrelle.h"
+#include "host/ParamSetting.h"
 #include "host/PluginHost.h"
+#include "igraphics/IControl.h"
+#include "igraphics/IGraphics.h"
 #include "tests/plugin/ZorvekQuindrelleProbe.h"
 #include "tests/plugin/ExchangeDataProbe.h"
 
@@ -193,6 +198,73 @@ TEST_F(ParametersTest, DisplayPrecisionFollowsTheStep)
   EXPECT_TRUE(Param(kConsoleType).MapDisplayText("Transistor", &value));
   EXPECT_EQ(value, 1.);
   EXPECT_FALSE(Param(kConsoleType).MapDisplayText("Valve", &value));
+}
+
+TEST(ParameterText, TypedTextMeansTheSameInTheWindowAndOnTheCommandLine)
+{
+  // Where the window limits a number beyond the range, the command line refuses it.
+  constexpr std::optional<double> kRefused;
+  struct Case
+  {
+    int index;
+    const char* text;
+    std::optional<double> window;      // the value after typing it into the parameter's control; none: unchanged
+    std::optional<double> commandLine; // the value --param sets; none: a bad argument
+  };
+  const Case cases[] = {
+    {kInputGain, "6", 6., 6.},
+    {kInputGain, "6 dB", 6., 6.},
+    {kInputGain, "6dB", 6., 6.},
+    {kInputGain, " -3.5 db ", -3.5, -3.5},
+    {kInputGain, "+2.5", 2.5, 2.5},
+    {kInputGain, "30", 20., kRefused},
+    {kInputGain, "-1e3 dB", -20., kRefused},
+    {kInputGain, "6 Hz", kRefused, kRefused},
+    {kInputGain, "6 dB louder", kRefused, kRefused},
+    {kInputGain, "loud", kRefused, kRefused},
+    {kInputGain, "", kRefused, kRefused},
+    {kInputGain, "  ", kRefused, kRefused},
+    {kInputGain, "nan", kRefused, kRefused},
+    {kInputGain, "inf dB", kRefused, kRefused},
+    {kHiPassFreq, "200 Hz", 200., 200.},
+    {kHiPassFreq, "1 kHz", kRefused, kRefused}, // not 1 Hz
+    {kAge, "20 years", 20., 20.},
+    {kAge, "20 Years old", 20., 20.},
+    {kConsoleType, "Tube", 2., 2.},
+    {kConsoleType, " tube", 2., 2.},
+    {kConsoleType, "TRANSISTOR", 1., 1.},
+    {kConsoleType, "2", 2., 2.},
+    {kConsoleType, "Valve", kRefused, kRefused},
+    {kLinkIOGain, "Off", 0., 0.},
+    {kLinkIOGain, "on", 1., 1.},
+    {kLinkIOGain, "0", 0., 0.},
+    {kSaturation, "OFF", 0., 0.},
+  };
+  PluginHost host;
+  host.Prepare(48000., 512, 2);
+  ZorvekQuindrelle& plug = host.Plug();
+  ASSERT_TRUE(plug.OpenWindow());
+  for (const Case& c : cases)
+  {
+    IParam& param = *plug.GetParam(c.index);
+    SCOPED_TRACE(std::string(param.GetName()) + "=" + c.text);
+    iplug::igraphics::IControl* control = nullptr;
+    plug.GetUI()->ForStandardControlsFunc([&](iplug::igraphics::IControl& each) {
+      if (each.GetParamIdx(0) == c.index)
+        control = &each;
+    });
+    ASSERT_NE(control, nullptr);
+    plug.SendParameterValueFromUI(c.index, param.GetDefault(true));
+    control->CompleteTextEntry(c.text, 0);
+    // Through the normalized value, as every edit in the window goes: exact but for rounding.
+    const double typed = c.window.value_or(param.GetDefault());
+    EXPECT_NEAR(param.Value(), typed, 1e-9 * std::max(1., std::fabs(typed)));
+
+    ParamSetting setting;
+    std::string error;
+    const bool resolved = ParamSetting::Resolve(plug, std::string(param.GetName()) + "=" + c.text, setting, error);
+    EXPECT_EQ(resolved ? std::optional(setting.value) : kRefused, c.commandLine) << error;
+  }
 }
 
 TEST_F(ParametersTest, NonFiniteValuesLeaveEveryParameterAsItWas)
