@@ -141,9 +141,15 @@ private:
 
   static bool Failed(const Item& item, std::string& error)
   {
-    // The reason may name the temporary file, which the user never sees.
-    const bool namesTemp = error.find(item.file.TempPath()) != std::string::npos;
-    error = "cannot write " + item.what + " '" + item.target + "'" + (namesTemp ? "" : ": " + error);
+    // A reason may name the temporary file, which the user never sees: what follows the name is kept.
+    std::string reason = error;
+    const size_t temp = error.find(item.file.TempPath());
+    if (temp != std::string::npos)
+    {
+      const size_t colon = error.find(": ", temp + item.file.TempPath().size());
+      reason = colon == std::string::npos ? "" : error.substr(colon + 2);
+    }
+    error = "cannot write " + item.what + " '" + item.target + "'" + (reason.empty() ? "" : ": " + reason);
     return false;
   }
 
