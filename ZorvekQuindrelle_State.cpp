@@ -23,9 +23,46 @@ namespace
 // keeps the parse's time and memory in line with what it read, however deep the text goes.
 constexpr int kMaxNesting = 8;
 
-/** Thrown by the parser's callback at the first object or list nested deeper than kMaxNesting. */
-struct NestedTooDeep
+/** Follows the parse without building anything and stops at the first object or list nested deeper
+    than kMaxNesting, or at the first syntax error, whichever the text reaches first. The library's
+    callback parser could do this while building, but its end of every object scans the whole parent,
+    which makes a long list of objects take time in the square of its length. */
+class NestingLimit : public json::json_sax_t
 {
+public:
+  bool TooDeep() const { return mTooDeep; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return Open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  // The full parse that follows meets the same error and says where it is.
+  bool parse_error(std::size_t, const std::string&, const json::exception&) override { return false; }
+
+private:
+  bool Open()
+  {
+    mTooDeep = mDepth >= kMaxNesting;
+    ++mDepth;
+    return !mTooDeep;
+  }
+
+  bool Close()
+  {
+    --mDepth;
+    return true;
+  }
+
+  int mDepth = 0;
+  bool mTooDeep = false;
 };
 
 /** Finds the document's text in the chunk; returns the position after it, or -1 when the length does
@@ -68,18 +105,14 @@ std::string Parse(std::string_view text, json& doc)
   text = text.substr(0, text.find('\0'));
   if (text.empty())
     return "it is empty";
+  NestingLimit limit;
+  json::sax_parse(text, &limit);
+  if (limit.TooDeep())
+    return "it nests lists or objects deeper than " + std::to_string(kMaxNesting) + " levels";
   try
   {
-    doc = json::parse(text, [](int depth, json::parse_event_t event, json&) {
-      if (depth >= kMaxNesting && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
-        throw NestedTooDeep{};
-      return true;
-    });
+    doc = json::parse(text);
     return "";
-  }
-  catch (const NestedTooDeep&)
-  {
-    return "it nests lists or objects deeper than " + std::to_string(kMaxNesting) + " levels";
   }
   catch (const json::parse_error& e)
   {

@@ -55,15 +55,16 @@ void PendingFile::RemoveOnSignals()
 bool PendingFile::Create(const std::string& target, std::string& error)
 {
   Discard();
-  // The temporary name adds a dot and seven characters to the target's.
-  if (target.size() + 8 >= std::tuple_size_v<decltype(Slot::path)>)
-  {
-    error = "cannot write '" + target + "': the path is too long";
-    return false;
-  }
   const SignalBlock block;
   if (!mFile.Create(target, error))
     return false;
+  // The temporary path is the target's with its links followed and a name of its own.
+  if (TempPath().size() >= std::tuple_size_v<decltype(Slot::path)>)
+  {
+    mFile.Discard();
+    error = "cannot write '" + target + "': the path is too long";
+    return false;
+  }
   for (size_t i = 0; i < gSlots.size(); ++i)
   {
     if (gSlots[i].used.load(std::memory_order_relaxed))

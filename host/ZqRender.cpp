@@ -153,13 +153,13 @@ private:
 
   static bool Failed(const Item& item, std::string& error)
   {
-    // The reason may name the temporary file, which the user never sees: only what follows its name stays.
+    // A reason may name the temporary file, which the user never sees: what follows the name is kept.
     std::string reason = error;
-    if (error.find(item.file.TempPath()) != std::string::npos)
+    const size_t temp = error.find(item.file.TempPath());
+    if (temp != std::string::npos)
     {
-      const std::string named = "'" + item.file.TempPath() + "': ";
-      const size_t at = error.find(named);
-      reason = at == std::string::npos ? "" : error.substr(at + named.size());
+      const size_t colon = error.find(": ", temp + item.file.TempPath().size());
+      reason = colon == std::string::npos ? "" : error.substr(colon + 2);
     }
     error = "cannot write " + item.what + " '" + item.target + "'" + (reason.empty() ? "" : ": " + reason);
     return false;

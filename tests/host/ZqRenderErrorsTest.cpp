@@ -226,6 +226,49 @@ TEST(ZqRenderErrors, OutputThatCannotBeWrittenLeavesNoFile)
   }
 }
 
+TEST(ZqRenderErrors, SavesLeaveWhatIsNoFileAloneAndSayWhyTheyFail)
+{
+  // The state goes under a temporary name that its own writer replaces through another, longer one.
+  const std::string longName(241, 's');
+  struct Case
+  {
+    const char* what;
+    std::string target;
+    rlim_t fileSizeBytes;
+    int exitCode;
+    std::string says;
+  };
+  const Case cases[] = {
+    {"a named pipe", "pipe.json", RLIM_INFINITY, 1, "cannot write 'pipe.json': it is a named pipe"},
+    {"a long name", longName, RLIM_INFINITY, 0, "wrote " + longName},
+    {"a file size limit below the state's size", "s.json", 600, 1, "cannot write state file 's.json': File too large"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+    // The limit and the ignored signal that lets a write fail instead of ending the program pass to it.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{c.fileSizeBytes, limit.rlim_max};
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int pid = StartProgram(dir.Path(), {"--save-state", c.target});
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+    const RunResult result = FinishProgram(pid, dir.Path());
+
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_TRUE(Contains(result.out + result.err, c.says)) << result.out << result.err;
+    struct stat pipe{};
+    EXPECT_EQ(lstat((dir / "pipe.json").c_str(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    for (const std::string& name : Listing(dir.Path()))
+      EXPECT_NE(name.front(), '.') << "a temporary file is left";
+  }
+}
+
 TEST(ZqRenderErrors, StoppedWhileWritingLeavesThePreviousOutputAndNothingElse)
 {
   // The input comes through a pipe that delivers its header and a little audio, then stays open, so

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -400,6 +403,11 @@ TEST_F(StateTest, CheckingADocumentSaysWhyAndChangesNothing)
     // Three levels are what the documents we write use; an unknown key may nest up to eight.
     {Edited([](json& d) { d["x"] = json::parse("[[[[[[[1]]]]]]]"); }), ""},
     {Edited([](json& d) { d["x"] = json::parse("[[[[[[[[1]]]]]]]]"); }), "it nests lists or objects deeper than 8 levels"},
+    // Brackets inside texts, after an escaped quote too, are no nesting.
+    {Edited([](json& d) { d["x"] = "\"[[[[[[[[[[{{{{{{{{{{"; }), ""},
+    // Whichever problem comes first in the text is the one named.
+    {"[1,,[[[[[[[[[]]]]]]]]]", "it is not JSON (error at line 1, column 4)"},
+    {"[[[[[[[[[1,,", "it nests lists or objects deeper than 8 levels"},
   };
   for (const Case& c : cases)
   {
@@ -424,6 +432,64 @@ TEST_F(StateTest, ANestingBombIsRefusedAtTheFirstLevelTooDeep)
   EXPECT_TRUE(FailurePathRan());
   EXPECT_EQ(Value(kInputGain), 1.5);
   EXPECT_EQ(Plug().StateDocumentProblem(bomb), "it nests lists or objects deeper than 8 levels");
+}
+
+TEST_F(StateTest, ParseWorkGrowsInLineWithTheDocumentWhateverItsShape)
+{
+  // A document four times as long takes about four times the CPU time; a step that scans what came
+  // before, as once happened at the end of every object, makes it sixteen. Only the ratio is asserted,
+  // with a margin for a busy machine; bench_state has the figures.
+  struct Shape
+  {
+    const char* what;
+    const char* open;
+    std::function<std::string(int)> item;
+    const char* close;
+    const char* says;
+  };
+  const Shape shapes[] = {
+    {"objects in a list", "[", [](int) { return "{}"; }, "]", "it holds a JSON array, not an object"},
+    {"parameter entries", "{\"params\":[", [](int) { return R"({"name":"Age","value":1})"; }, "]}",
+     "it has no \"groupNames\" list"},
+    {"keys of one object", "{", [](int i) { return "\"k" + std::to_string(i) + "\":{}"; }, "}",
+     "it has no \"groupNames\" list"},
+    {"a list deep in lists", "[[[[[", [](int) { return "[0,{}]"; }, "]]]]]", "it holds a JSON array, not an object"},
+  };
+  const auto document = [](const Shape& shape, int nItems) {
+    std::string text = shape.open;
+    for (int i = 0; i < nItems; ++i)
+    {
+      if (i > 0)
+        text += ',';
+      text += shape.item(i);
+    }
+    return text + shape.close;
+  };
+  const auto cpuSeconds = [this](const std::string& text, const char* says) {
+    double fastest = 1e9;
+    for (int run = 0; run < 3; ++run)
+    {
+      timespec start{};
+      timespec end{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+      const std::string problem = Plug().StateDocumentProblem(text);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+      EXPECT_EQ(problem, says);
+      fastest = std::min(fastest, static_cast<double>(end.tv_sec - start.tv_sec) + 1e-9 * (end.tv_nsec - start.tv_nsec));
+    }
+    return fastest;
+  };
+  constexpr int kItems = 20000;
+  for (const Shape& shape : shapes)
+  {
+    SCOPED_TRACE(shape.what);
+    // The heap grows beyond what the timed parses need first: its growth would weigh on the longer one.
+    Plug().StateDocumentProblem(document(shape, 8 * kItems));
+    const double smallSeconds = cpuSeconds(document(shape, kItems), shape.says);
+    const double largeSeconds = cpuSeconds(document(shape, 4 * kItems), shape.says);
+    EXPECT_LT(largeSeconds, 10. * smallSeconds)
+      << smallSeconds << " s for " << kItems << " items, " << largeSeconds << " s for four times as many";
+  }
 }
 
 TEST_F(StateTest, WriterNeverFailsOnNamesThatAreNotValidUtf8)
