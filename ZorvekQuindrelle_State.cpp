@@ -18,36 +18,53 @@ using json = nlohmann::json;
 namespace
 {
 
-// The documents we write nest three deep (root > "params" or "groupNames" > entry). Anything much
-// deeper is no document of ours, wherever it stands, and refusing it at the first level too deep
-// keeps the parse's time and memory in line with what it read, however deep the text goes.
+// The documents we write nest three deep (root > "params" or "groupNames" > entry) and hold about a
+// hundred and twenty values. Anything much deeper or larger is no document of ours, wherever it stands,
+// and refusing it at the first level too deep or the first value too many keeps the parse's time and
+// memory in line with what it read (a parsed value takes many times the bytes of its text, "{}").
 constexpr int kMaxNesting = 8;
+constexpr int kMaxValues = 1 << 16;
 
 /** Follows the parse without building anything and stops at the first object or list nested deeper
-    than kMaxNesting, or at the first syntax error, whichever the text reaches first. The library's
-    callback parser could do this while building, but its end of every object scans the whole parent,
-    which makes a long list of objects take time in the square of its length. */
-class NestingLimit : public json::json_sax_t
+    than kMaxNesting, at the first value beyond kMaxValues, or at the first syntax error, whichever the
+    text reaches first. The library's callback parser could do this while building, but its end of every
+    object scans the whole parent, which makes a long list of objects take time in the square of its
+    length. */
+class ShapeLimit : public json::json_sax_t
 {
 public:
-  bool TooDeep() const { return mTooDeep; }
+  /** Why the text is refused before it is built, or empty. */
+  std::string Problem() const
+  {
+    if (mTooDeep)
+      return "it nests lists or objects deeper than " + std::to_string(kMaxNesting) + " levels";
+    if (mTooMany)
+      return "it holds more than " + std::to_string(kMaxValues) + " values";
+    return "";
+  }
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return Open(); }
+  bool null() override { return Count(); }
+  bool boolean(bool) override { return Count(); }
+  bool number_integer(number_integer_t) override { return Count(); }
+  bool number_unsigned(number_unsigned_t) override { return Count(); }
+  bool number_float(number_float_t, const string_t&) override { return Count(); }
+  bool string(string_t&) override { return Count(); }
+  bool binary(binary_t&) override { return Count(); }
+  bool start_object(std::size_t) override { return Count() && Open(); }
   bool key(string_t&) override { return true; }
   bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(); }
+  bool start_array(std::size_t) override { return Count() && Open(); }
   bool end_array() override { return Close(); }
   // The full parse that follows meets the same error and says where it is.
   bool parse_error(std::size_t, const std::string&, const json::exception&) override { return false; }
 
 private:
+  bool Count()
+  {
+    mTooMany = ++mValues > kMaxValues;
+    return !mTooMany;
+  }
+
   bool Open()
   {
     mTooDeep = mDepth >= kMaxNesting;
@@ -62,7 +79,9 @@ private:
   }
 
   int mDepth = 0;
+  int mValues = 0;
   bool mTooDeep = false;
+  bool mTooMany = false;
 };
 
 /** Finds the document's text in the chunk; returns the position after it, or -1 when the length does
@@ -105,10 +124,10 @@ std::string Parse(std::string_view text, json& doc)
   text = text.substr(0, text.find('\0'));
   if (text.empty())
     return "it is empty";
-  NestingLimit limit;
+  ShapeLimit limit;
   json::sax_parse(text, &limit);
-  if (limit.TooDeep())
-    return "it nests lists or objects deeper than " + std::to_string(kMaxNesting) + " levels";
+  if (std::string problem = limit.Problem(); !problem.empty())
+    return problem;
   try
   {
     doc = json::parse(text);

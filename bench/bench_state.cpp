@@ -1,5 +1,6 @@
 // Restoring a state document the way a host's setState does, on long lists of the shapes that once
-// took time in the square of their length, at sizes up to the largest state a host may hand over.
+// took time in the square of their length and on one long name, at sizes up to the largest state a host
+// may hand over.
 // Counters: "MB" the document's size, "peakMB" the most heap the restore held at once beyond what was
 // live before it, "peak/size" their ratio.
 #include <benchmark/benchmark.h>
@@ -45,10 +46,13 @@ enum Shape
   kObjects, // [{},{},…]
   kEntries, // {"params":[{"name":"Input Gain","value":0.5},…]}
   kKeys,    // {"k0":{},"k1":{},…}
+  kName,    // {"instanceName":"xxx…"}: one value, the most a document that is not refused may hold
 };
 
 std::string Document(Shape shape, size_t bytes)
 {
+  if (shape == kName)
+    return "{\"instanceName\":\"" + std::string(bytes - 20, 'x') + "\"}";
   std::string text = shape == kEntries ? "{\"params\":[" : shape == kKeys ? "{" : "[";
   const size_t closing = shape == kEntries ? 2 : 1;
   for (size_t i = 0;; ++i)
@@ -118,6 +122,6 @@ void operator delete[](void* p, size_t) noexcept
 
 BENCHMARK(RestoreState)
   ->ArgNames({"shape", "MiB"})
-  ->ArgsProduct({{kObjects, kEntries, kKeys}, {1, 4, 16}})
+  ->ArgsProduct({{kObjects, kEntries, kKeys, kName}, {1, 4, 16}})
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);

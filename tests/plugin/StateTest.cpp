@@ -72,6 +72,15 @@ json Entry(const char* name, const json& value)
   return json{{"name", name}, {"value", value}};
 }
 
+/** "[{},{},…]" with n objects. */
+std::string ListOfObjects(int n)
+{
+  std::string text = "[";
+  for (int i = 0; i < n; ++i)
+    text += i > 0 ? ",{}" : "{}";
+  return text + "]";
+}
+
 } // namespace
 
 TEST_F(StateTest, FirstInstanceWritesTheDefaultDocumentAsTheLengthAndTheText)
@@ -408,6 +417,10 @@ TEST_F(StateTest, CheckingADocumentSaysWhyAndChangesNothing)
     // Whichever problem comes first in the text is the one named.
     {"[1,,[[[[[[[[[]]]]]]]]]", "it is not JSON (error at line 1, column 4)"},
     {"[[[[[[[[[1,,", "it nests lists or objects deeper than 8 levels"},
+    // About a hundred and twenty values are what the documents we write hold; a list of 65535 objects
+    // is 65536 values with the list itself.
+    {ListOfObjects(65535), "it holds a JSON array, not an object"},
+    {ListOfObjects(65536), "it holds more than 65536 values"},
   };
   for (const Case& c : cases)
   {
@@ -479,7 +492,8 @@ TEST_F(StateTest, ParseWorkGrowsInLineWithTheDocumentWhateverItsShape)
     }
     return fastest;
   };
-  constexpr int kItems = 20000;
+  // Four times as many stay within the values a document may hold.
+  constexpr int kItems = 5000;
   for (const Shape& shape : shapes)
   {
     SCOPED_TRACE(shape.what);
