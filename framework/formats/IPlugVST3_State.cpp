@@ -104,8 +104,14 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state)
 
 tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state)
 {
-  // Processor and controller are one object: setState has already brought the values over.
-  return GuardHostCall<tresult>(__func__, kInternalError, [state]() -> tresult { return state ? kResultOk : kInvalidArgument; });
+  // Processor and controller are one object: setState has already brought the values over. The answer
+  // still says whether the state could be used, as hosts that judge a restore by either call rely on.
+  return GuardHostCall<tresult>(__func__, kInternalError, [&]() -> tresult {
+    if (!state)
+      return kInvalidArgument;
+    IByteChunk chunk;
+    return ReadWholeStream(*state, chunk) && VST3ComponentState::CanRestore(*this, chunk) ? kResultOk : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::setEditorState(IBStream* state)

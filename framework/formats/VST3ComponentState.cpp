@@ -17,13 +17,19 @@ bool VST3ComponentState::Save(const IPluginBase& plug, bool bypass, IByteChunk& 
   return true;
 }
 
-bool VST3ComponentState::Restore(IPluginBase& plug, const IByteChunk& stream, HostSide& hostSide)
+bool VST3ComponentState::CanRestore(const IPluginBase& plug, const IByteChunk& stream)
 {
   std::string problem;
   int32_t flag = 0;
-  if (stream.Get(&flag, plug.CheckState(stream, 0, problem)) < 0 || !problem.empty())
+  return stream.Get(&flag, plug.CheckState(stream, 0, problem)) >= 0 && problem.empty();
+}
+
+bool VST3ComponentState::Restore(IPluginBase& plug, const IByteChunk& stream, HostSide& hostSide)
+{
+  if (!CanRestore(plug, stream))
     return false;
-  plug.UnserializeState(stream, 0);
+  int32_t flag = 0;
+  stream.Get(&flag, plug.UnserializeState(stream, 0));
   hostSide.mBypass = flag != 0;
   hostSide.mNormalizedValues.clear();
   for (int i = 0; i < plug.NParams(); ++i)

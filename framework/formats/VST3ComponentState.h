@@ -23,6 +23,9 @@ struct VST3ComponentState
   /** False when the state writer fails. */
   static bool Save(const IPluginBase& plug, bool bypass, IByteChunk& stream);
 
+  /** The stream holds a state the plug-in can use whole, with the bypass flag where the state ends. */
+  static bool CanRestore(const IPluginBase& plug, const IByteChunk& stream);
+
   /** Restores the state from the start of the stream, with the bypass flag where the state ends, when
       both can be used whole; otherwise nothing changes and the restore fails. After a restore the host
       side gets the values and the flag, and OnRestoreState runs. */

@@ -16,6 +16,7 @@
 
 #include "ZorvekQuindrelle.h"
 #include "pluginterfaces/base/ibstream.h"
+#include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 #include "tests/vst3/VST3Instance.h"
 
@@ -267,13 +268,21 @@ TEST(VST3State, DocumentsTheReaderRefusesChangeNothingAndTheHostHearsOfTheFailur
     {"a number beyond a double", hugeNumber},
     {"no \"groupNames\"", noGroupNames.dump()},
   };
+  // The controller's side answers for the same stream alike: a host may judge a restore by either call.
+  const auto setComponentState = [&plug](const std::string& bytes) {
+    std::string copy = bytes;
+    MemoryStream stream(copy.data(), static_cast<TSize>(copy.size()));
+    return plug.Controller().setComponentState(&stream);
+  };
   for (const auto& row : rows)
   {
     EXPECT_EQ(plug.SetState(framed(row.text)), kResultFalse) << row.what;
+    EXPECT_EQ(setComponentState(framed(row.text)), kResultFalse) << row.what;
     EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 0.75) << row.what;
     EXPECT_EQ(plug.GetState(), before) << row.what;
   }
   EXPECT_EQ(plug.SetState(framed(loud.dump())), kResultOk) << "the same document whole";
+  EXPECT_EQ(setComponentState(framed(loud.dump())), kResultOk);
   EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 1.);
 }
 
