@@ -169,11 +169,11 @@ bool ReplacingFile::Create(const std::string& target, std::string& error)
   mTempPath = tempPath;
   if (exists)
   {
-    // The owner first: giving a file away clears its set-id bits, which the mode then puts back. Only
-    // a privileged process may give it away (EPERM otherwise), and an owner may have no id here (EINVAL).
+    // The owner first: only a privileged process may give a file away (EPERM otherwise), and an owner
+    // may have no id here (EINVAL). The permission bits follow; set-id bits never pass to what is written.
     if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM && errno != EINVAL)
       return Failed(std::strerror(errno), error);
-    if (fchmod(fd, existing.st_mode & 07777) != 0)
+    if (fchmod(fd, existing.st_mode & 0777) != 0)
       return Failed(std::strerror(errno), error);
   }
   return true;

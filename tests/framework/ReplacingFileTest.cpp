@@ -122,6 +122,8 @@ TEST(ReplacingFile, WhatASaveDoesWithWhatIsAtThePath)
      "sub/real", ""},
     {"a link to a file not made yet", "t", [](const fs::path& d) { return Link("later", d / "t"); }, "later", ""},
     {"a file of mode 600", "t", [](const fs::path& d) { return WriteFile(d / "t", 0600); }, "t", ""},
+    {"a file with set-id bits, which the new text never gets", "t", [](const fs::path& d) { return WriteFile(d / "t", 06755); },
+     "t", ""},
     {"a file of another owner, for root", "t",
      [](const fs::path& d) { return WriteFile(d / "t", 0664) && chown((d / "t").c_str(), kNobody, kNobody) == 0; },
      "t", ""},
@@ -169,7 +171,7 @@ TEST(ReplacingFile, WhatASaveDoesWithWhatIsAtThePath)
       const struct stat now = Lstat(lands);
       if (existed)
       {
-        EXPECT_EQ(now.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(now.st_mode & 07777, before.st_mode & 0777);
         EXPECT_EQ(now.st_uid, before.st_uid);
         EXPECT_EQ(now.st_gid, before.st_gid);
       }
