@@ -1,6 +1,7 @@
 #include "formats/IPlugVST3.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -109,7 +110,9 @@ IPlugVST3::~IPlugVST3() = default;
 
 uint32 PLUGIN_API IPlugVST3::release()
 {
-  const int32 count = FUnknownPrivate::atomicAdd(refCount, -1);
+  // Not the SDK's atomicAdd: on Linux it reads the count back after its decrement, so that two threads
+  // releasing at once may both see the last reference go.
+  const int32 count = std::atomic_ref<int32>(refCount).fetch_sub(1) - 1;
   if (count > 0)
     return static_cast<uint32>(count);
   GuardHostCall(__func__, [this] { VST3IdleClock::Get().Leave(*this); });

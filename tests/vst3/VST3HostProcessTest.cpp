@@ -153,10 +153,12 @@ TEST(VST3Lifetime, InstancesReleasedWithoutTerminateOrOnTwoThreadsAtOnceEndClean
   // No loop is lent, so the idle clock ticks on a thread of its own all along: a tick on an instance
   // that is half torn down crashes, or shows in the sanitizer builds.
   const VST3::Hosting::PluginFactory factory = Bundle().getFactory();
-  const auto rounds = [&factory](int n) {
+  // Read once: the SDK's hosting code counts references to the factory in a way that races between threads.
+  const VST3::UID classId = factory.classInfos().front().ID();
+  const auto rounds = [&factory, &classId](int n) {
     for (int i = 0; i < n; ++i)
     {
-      IPtr<IComponent> component = factory.createInstance<IComponent>(factory.classInfos().front().ID());
+      IPtr<IComponent> component = factory.createInstance<IComponent>(classId);
       ASSERT_TRUE(component);
       ASSERT_EQ(component->initialize(nullptr), kResultOk);
       switch (i % 3)
