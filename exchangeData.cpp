@@ -74,15 +74,20 @@ exchangeData::~exchangeData()
     level.store(0., std::memory_order_relaxed);
   // What instances that are all gone published must not override a state restored later (a host that
   // closes one project and opens another in the same process): a group forgets its values with its last
-  // member, and the instances in no group forget theirs with the last instance of the process.
+  // member, and the instances in no group forget theirs, and every group its name, with the last
+  // instance of the process.
   clearGroupIfEmpty(mCurrentGroup);
   const bool lastInstance = std::none_of(mGlobalData.mInstances.begin(), mGlobalData.mInstances.begin() + kNumClaimableRecords,
                                          [](const SInstanceRecord& r) { return r.mId != kNoRecord; });
   if (lastInstance)
   {
     for (SGroupBlock& block : mGlobalData.mGroups)
+    {
       block.mValues.fill(kNoValue);
+      block.mName.fill('\0');
+    }
     mGlobalData.mGroupChanged.fill(false);
+    ++mGroupNamesVersion;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "base/source/updatehandler.h"
 #include "public.sdk/source/main/pluginfactory.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
 
@@ -133,6 +134,9 @@ IPluginFactory* IPlugVST3::MakeFactory(const Config& config, const BundleNames& 
     }
     sMakePlug = makePlug;
     SetHostCallReportName(config.pluginName);
+    // The SDK makes the lock of its singletons at their first use, without a lock of its own: every
+    // instance's controller uses one, so it is made here, before a host can create two at once.
+    UpdateHandler::instance();
     const VST3Identity id = MakeVST3Identity(config, names, {});
     const PFactoryInfo factoryInfo(id.vendor.c_str(), "", "",
                                    id.unicodeFactory ? PFactoryInfo::kUnicode : PFactoryInfo::kNoFlags);

@@ -522,7 +522,7 @@ TEST(EditorHooks, MessagesReadTheirTextUpToItsNulAndCutLongNamesOnAWholeCharacte
   EXPECT_EQ(plug->GetExchange().getGroupName(8), "n8");
 }
 
-TEST(EditorHooks, ValuesOfAGroupWhoseInstancesAllWentDoNotOverrideARestore)
+TEST(EditorHooks, ValuesAndNamesOfInstancesThatAllWentDoNotOverrideARestore)
 {
   // The state of an instance in group 2 with the Transistor model.
   std::string saved;
@@ -535,10 +535,13 @@ TEST(EditorHooks, ValuesOfAGroupWhoseInstancesAllWentDoNotOverrideARestore)
   for (const bool publisherLives : {false, true})
   {
     SCOPED_TRACE(publisherLives ? "the publisher lives on" : "the publisher's project was closed");
-    // An instance of group 2 publishes OpAmp for the process-wide "Console Type" from its window.
+    // An instance of group 2 publishes OpAmp for the process-wide "Console Type" from its window, and
+    // names the group.
     auto publisher = MakeInstance();
     JoinGroup(*publisher, 2);
     publisher->SendParameterValueFromUI(kConsoleType, 0.);
+    const std::string names("\0\0Drums\0\0\0\0\0\0\0", 14);
+    publisher->OnMessage(kMsgTagShareInGroup, kGroup, static_cast<int>(names.size()), names.data());
     if (!publisherLives)
       publisher.reset();
 
@@ -546,5 +549,6 @@ TEST(EditorHooks, ValuesOfAGroupWhoseInstancesAllWentDoNotOverrideARestore)
     ASSERT_EQ(restored->RestoreStateDocument(saved), "");
     restored->HostIdle(); // joins group 2 and reads it
     EXPECT_EQ(restored->GetParam(kConsoleType)->Value(), publisherLives ? kModelOpAmp : kModelTransistor);
+    EXPECT_EQ(restored->GetExchange().getGroupName(2), publisherLives ? "Drums" : "");
   }
 }
