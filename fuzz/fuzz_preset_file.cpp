@@ -1,6 +1,7 @@
 // Fuzzes the preset-file reader: the bytes are parsed directly, checked as a file without loading it,
 // and loaded through the framework's LoadPresetFromFXP. The check must answer as the load does and
-// change nothing; a refused file must leave the instance's state untouched.
+// change nothing; the load takes a file whole or not at all, and a file it does not take must leave the
+// instance's state untouched.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::string problem;
   const bool loaded = plug.LoadPresetFromFXP(path.c_str(), &problem);
   close(fd);
-  if (loaded != parsed || problem != dryRun || (!loaded && (problem != reason || Save(plug) != before)))
+  const bool whole = parsed && dryRun.empty();
+  if (loaded != whole || problem != dryRun || (!parsed && problem != reason) || (!loaded && Save(plug) != before))
     std::abort();
   return 0;
 }
