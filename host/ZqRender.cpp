@@ -238,8 +238,8 @@ void Completed()
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-/** The run; what it has to say on standard output goes into `report`. `wroteFiles` tells whether it
-    wrote files, which stand even when the report is lost. */
+/** The run; what it has to say on standard output goes to `out`, which the caller writes once nothing is
+    pending. `wroteFiles` tells whether it wrote files, which stand even when that report is lost. */
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool& wroteFiles)
 {
   std::string error;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 #include "pluginterfaces/base/ibstream.h"
@@ -547,16 +548,25 @@ void IPlugVST3::SendPlugChangesToHost(IParameterChanges* changes)
     return;
   for (int i = 0; i < NParams(); ++i)
   {
-    if (!mChangedByPlug[static_cast<size_t>(i)].exchange(false))
+    const std::optional<ParamValue> value = TakePlugChange(i);
+    if (!value)
       continue;
-    const ParamValue value = GetParam(i)->GetNormalized();
-    mHostValues[static_cast<size_t>(i)].store(value);
-    mHostKnows[static_cast<size_t>(i)].store(value);
     int32 queueIdx = 0;
     int32 pointIdx = 0;
     if (IParamValueQueue* queue = changes->addParameterData(static_cast<ParamID>(i), queueIdx))
-      queue->addPoint(0, value, pointIdx);
+      queue->addPoint(0, *value, pointIdx);
   }
+}
+
+std::optional<ParamValue> IPlugVST3::TakePlugChange(int paramIdx)
+{
+  const auto i = static_cast<size_t>(paramIdx);
+  if (!mChangedByPlug[i].exchange(false))
+    return std::nullopt;
+  const ParamValue value = GetParam(paramIdx)->GetNormalized();
+  mHostValues[i].store(value);
+  mHostKnows[i].store(value);
+  return value;
 }
 
 void IPlugVST3::InformHostOfPlugParamChange(int paramIdx)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 // The effect's header renames the edit controller's setState/getState; it has to come first.
@@ -132,6 +133,9 @@ private:
   void ReportPlugChangesToHost();
   /** The host's loop: ends the plug-in's own edits that a gesture of the window kept open. */
   void EndPlugEdits();
+  /** Whoever tells the host (see mChangedByPlug): the value the plug-in gave the parameter, when it changed
+      it since it was last told, now what the host knows; never blocks or allocates. */
+  std::optional<ParamValue> TakePlugChange(int paramIdx);
   /** Audio thread: a host block in pieces of at most kMaxFramesPerCall frames; a channel is null where
       the host gave none. */
   template <typename Sample>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "formats/IPlugVST3View.h"
@@ -56,19 +57,15 @@ void IPlugVST3::ReportPlugChangesToHost()
 {
   for (int idx = 0; idx < NParams(); ++idx)
   {
+    const std::optional<ParamValue> value = TakePlugChange(idx);
+    if (!value || !componentHandler)
+      continue;
     const auto i = static_cast<size_t>(idx);
-    if (!mChangedByPlug[i].exchange(false))
-      continue;
-    const ParamValue value = GetParam(idx)->GetNormalized();
-    mHostValues[i].store(value);
-    mHostKnows[i].store(value);
-    if (!componentHandler)
-      continue;
     const auto tag = static_cast<ParamID>(idx);
     const bool open = mOpenEdits[i] > 0 || mPlugEditOpen[i];
     if (!open)
       componentHandler->beginEdit(tag);
-    componentHandler->performEdit(tag, value);
+    componentHandler->performEdit(tag, *value);
     // A host that records in touch mode writes the linked gain for as long as the window's gesture lasts.
     if (mOpenEdits[i] == 0 && mOpenGestures > 0)
       mPlugEditOpen[i] = 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace iplug
@@ -171,12 +172,8 @@ bool IParam::StringToValue(const char* text, double* pValue) const
   if (typed.empty())
     return false;
   // Exactly as shown first, so that two display texts that differ only in case stay apart.
-  for (const auto& [value, displayText] : mDisplayTexts)
-    if (typed == displayText)
-    {
-      *pValue = value;
-      return true;
-    }
+  if (MapDisplayText(std::string(typed).c_str(), pValue))
+    return true;
   for (const auto& [value, displayText] : mDisplayTexts)
     if (EqualIgnoringCase(typed, displayText))
     {

@@ -40,16 +40,9 @@ std::string NamedGroupState(const std::string& groupName)
   std::vector<double> in(480, 0.), out(480);
   source.Process({in.data()}, {out.data()}, 480, settings.Get());
   const std::string saved = source.GetState();
-  // Length, document, bypass flag: the document is rewritten with the name and framed again.
-  const size_t length = static_cast<size_t>(saved[0] & 0xff) | static_cast<size_t>(saved[1] & 0xff) << 8 |
-                        static_cast<size_t>(saved[2] & 0xff) << 16 | static_cast<size_t>(saved[3] & 0xff) << 24;
-  json doc = json::parse(saved.substr(4, length));
+  json doc = json::parse(DocumentOf(saved));
   doc["groupNames"][2]["name"] = groupName;
-  const std::string text = doc.dump();
-  std::string framed(4, '\0');
-  for (size_t i = 0; i < 4; ++i)
-    framed[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
-  return framed + text + saved.substr(4 + length);
+  return WithDocument(saved, doc.dump());
 }
 
 bool HasGroupName(VST3Instance& plug, const std::string& name)
@@ -81,12 +74,7 @@ struct TwoInstancesWithoutALoop
   /** Stopped blocks until the first tells the host that automatic gain went off. */
   bool AutoGainGoesOffAfterTheStop()
   {
-    return test_support::WaitUntil([&] {
-      for (const auto& [tag, value] : LoudBlock(first, false))
-        if (tag == kAutoGain && value == 0.)
-          return true;
-      return false;
-    });
+    return test_support::WaitUntil([&] { return StoppedBlockTellsAutoGainOff(first); });
   }
 
   VST3Instance first{1};

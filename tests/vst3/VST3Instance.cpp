@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "SharedTypes.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -133,6 +134,13 @@ tresult VST3Instance::SetState(const std::string& bytes)
   return mComponent->setState(&stream);
 }
 
+tresult VST3Instance::SetComponentState(const std::string& bytes)
+{
+  std::string copy = bytes;
+  MemoryStream stream(copy.data(), static_cast<TSize>(copy.size()));
+  return mController->setComponentState(&stream);
+}
+
 BlockChanges::BlockChanges()
 : mChanges(owned(new ParameterChanges(kMaxQueues)))
 {
@@ -189,6 +197,32 @@ std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool p
   if (plug.Processor().process(block.data) != kResultOk)
     throw std::runtime_error("the instance refused a block");
   return ReadChanges(*out.Get());
+}
+
+bool StoppedBlockTellsAutoGainOff(VST3Instance& plug)
+{
+  for (const auto& [tag, value] : LoudBlock(plug, false))
+  {
+    if (tag == kAutoGain && value == 0.)
+      return true;
+  }
+  return false;
+}
+
+std::string DocumentOf(const std::string& state)
+{
+  uint32_t length = 0;
+  for (size_t i = 0; i < 4 && i < state.size(); ++i)
+    length |= static_cast<uint32_t>(static_cast<unsigned char>(state[i])) << (8 * i);
+  return state.substr(4, length);
+}
+
+std::string WithDocument(const std::string& state, const std::string& document)
+{
+  std::string framed(4, '\0');
+  for (size_t i = 0; i < 4; ++i)
+    framed[i] = static_cast<char>((document.size() >> (8 * i)) & 0xff);
+  return framed + document + state.substr(4 + DocumentOf(state).size());
 }
 
 } // namespace vst3_test

@@ -194,6 +194,8 @@ public:
 
   std::string GetState();
   tresult SetState(const std::string& bytes);
+  /** The controller's side of a restore, which a host calls with the same bytes after SetState. */
+  tresult SetComponentState(const std::string& bytes);
 
 private:
   RecordingHandler mHandler; // outlives the component, which holds it until terminate
@@ -221,5 +223,13 @@ std::vector<std::pair<ParamID, ParamValue>> ReadChanges(IParameterChanges& chang
 /** One stereo block of 480 frames of a loud sine through a prepared instance, with the transport playing
     or stopped; the values the plug-in sent back to the host. */
 std::vector<std::pair<ParamID, ParamValue>> LoudBlock(VST3Instance& plug, bool playing, IParameterChanges* in = nullptr);
+
+/** One stopped LoudBlock; true when in it the plug-in told the host that automatic gain went off. */
+bool StoppedBlockTellsAutoGainOff(VST3Instance& plug);
+
+/** The state document inside a component state the bundle saved: its length, its text, the bypass flag. */
+std::string DocumentOf(const std::string& state);
+/** That component state with another document in place of its own, the bypass flag kept. */
+std::string WithDocument(const std::string& state, const std::string& document);
 
 } // namespace vst3_test

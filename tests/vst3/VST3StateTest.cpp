@@ -16,7 +16,6 @@
 
 #include "ZorvekQuindrelle.h"
 #include "pluginterfaces/base/ibstream.h"
-#include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 #include "tests/vst3/VST3Instance.h"
 
@@ -238,17 +237,10 @@ TEST(VST3State, DocumentsTheReaderRefusesChangeNothingAndTheHostHearsOfTheFailur
   settings.Set(kInputGain, 0.75).Set(kConsoleType, 1.);
   ProcessRamp(plug, settings.Get());
   const std::string before = plug.GetState();
-  const size_t length = static_cast<size_t>(LittleEndianInt32(before, 0));
-  const json doc = json::parse(before.substr(4, length));
+  const auto framed = [&before](const std::string& text) { return WithDocument(before, text); };
   // Each document carries an "Input Gain" of +20 dB where it has parameters at all, so a half-applied
   // one shows.
-  const auto framed = [&before, length](const std::string& text) {
-    std::string bytes(4, '\0');
-    for (size_t i = 0; i < 4; ++i)
-      bytes[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
-    return bytes + text + before.substr(4 + length);
-  };
-  json loud = doc;
+  json loud = json::parse(DocumentOf(before));
   loud["params"][0]["value"] = 20.;
   json noGroupNames = loud;
   noGroupNames.erase("groupNames");
@@ -269,20 +261,15 @@ TEST(VST3State, DocumentsTheReaderRefusesChangeNothingAndTheHostHearsOfTheFailur
     {"no \"groupNames\"", noGroupNames.dump()},
   };
   // The controller's side answers for the same stream alike: a host may judge a restore by either call.
-  const auto setComponentState = [&plug](const std::string& bytes) {
-    std::string copy = bytes;
-    MemoryStream stream(copy.data(), static_cast<TSize>(copy.size()));
-    return plug.Controller().setComponentState(&stream);
-  };
   for (const auto& row : rows)
   {
     EXPECT_EQ(plug.SetState(framed(row.text)), kResultFalse) << row.what;
-    EXPECT_EQ(setComponentState(framed(row.text)), kResultFalse) << row.what;
+    EXPECT_EQ(plug.SetComponentState(framed(row.text)), kResultFalse) << row.what;
     EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 0.75) << row.what;
     EXPECT_EQ(plug.GetState(), before) << row.what;
   }
   EXPECT_EQ(plug.SetState(framed(loud.dump())), kResultOk) << "the same document whole";
-  EXPECT_EQ(setComponentState(framed(loud.dump())), kResultOk);
+  EXPECT_EQ(plug.SetComponentState(framed(loud.dump())), kResultOk);
   EXPECT_EQ(plug.Controller().getParamNormalized(kInputGain), 1.);
 }
 

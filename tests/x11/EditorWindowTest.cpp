@@ -647,9 +647,8 @@ bool AutoGainGoesOffAtAStop(VST3Instance& plug)
       LoudBlock(plug, true);
     for (const auto stopUntil = Clock::now() + kTicks; Clock::now() < stopUntil;)
     {
-      for (const auto& [tag, value] : LoudBlock(plug, false))
-        if (tag == kAutoGain && value == 0.)
-          return true;
+      if (vst3_test::StoppedBlockTellsAutoGainOff(plug))
+        return true;
     }
     return false;
   });
